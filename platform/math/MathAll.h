@@ -1,0 +1,9 @@
+#pragma once
+// Everything of platform/math in one include.
+#include "platform/math/AnimationCurve.h"
+#include "platform/math/Bounds.h"
+#include "platform/math/Color.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"

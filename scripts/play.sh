@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and runs it. Extra arguments go to the game,
+# e.g. `scripts/play.sh --scene 2 --headless --seconds 60`.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/scripts/setup.sh"
+bash "$here/scripts/build.sh" game
+mkdir -p "$here/build/data"
+exec "${BUILD_DIR:-$here/build}/app/game" --data-dir "$here/build/data" "$@"
