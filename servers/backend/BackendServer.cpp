@@ -1,0 +1,319 @@
+#include "servers/backend/BackendServer.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <stdexcept>
+
+#include "servers/backend/PackedText.h"
+#include "servers/backend/ServerClock.h"
+
+namespace srv {
+namespace {
+
+constexpr std::size_t kMaxBodyBytes = 1 << 20;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string TrimSlashes(std::string path) {
+  while (!path.empty() && path.front() == '/') path.erase(path.begin());
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string Dump(const Json& json) {
+  // Stored texts came in as JSON, but never let one bad byte turn into an exception here.
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The shortest decimal form of the float, so 1.05f is sent as 1.05, not 1.0499999523.
+Json FloatJson(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (ec != std::errc()) return static_cast<double>(value);
+  double shortest = 0;
+  std::from_chars(buffer, end, shortest);
+  return shortest;
+}
+
+// Text of a JSON member that the client may send either as text or as a number.
+std::optional<std::string> TextOrNumber(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+  if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
+  return std::nullopt;
+}
+
+// A member that must be text when present; null and missing read as "".
+bool OptionalText(const Json& body, const char* key, std::string& out) {
+  auto it = body.find(key);
+  if (it == body.end() || it->is_null()) {
+    out.clear();
+    return true;
+  }
+  if (!it->is_string()) return false;
+  out = it->get<std::string>();
+  return true;
+}
+
+Json UserModelJson(const Account& account, const std::string* secretKey) {
+  Json user = Json::object();
+  user["Id"] = account.id;
+  user["Nickname"] = account.nickname;
+  user["Username"] = account.username;
+  user["SecretKey"] = secretKey ? Json(*secretKey) : Json(nullptr);
+  return user;
+}
+
+}  // namespace
+
+Json ToJson(const VersionData& version) {
+  Json json = Json::object();
+  json["HeadVersion"] = FloatJson(version.HeadVersion);
+  json["BanMessage"] = version.BanMessage;
+  json["LocalizationVersion"] = version.LocalizationVersion;
+  json["ForceUpdateUrl"] = version.ForceUpdateUrl;
+  return json;
+}
+
+const std::string* OperationCall::Query(const std::string& key) const {
+  for (const auto& [k, v] : query)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+Json Envelope(const Reply& reply) {
+  Json envelope = Json::object();
+  envelope["status"] = reply.status;
+  envelope["data"] = reply.data;
+  envelope["message"] = reply.message;
+  envelope["totalpage"] = reply.totalpage;
+  return envelope;
+}
+
+BackendServer::BackendServer(BackendServerOptions options)
+    : options_(std::move(options)),
+      database_(std::make_unique<BackendDatabase>(options_.databasePath)),
+      neverAnswer_(options_.neverAnswer) {
+  SetVersionData(options_.versionData);
+  RegisterOperations();
+}
+
+BackendServer::~BackendServer() { Stop(); }
+
+// The operations served. Paths are written as the client writes them after "api/"; matching
+// ignores letter case and the final "/". Add a line here (and its handler) for a new one.
+void BackendServer::RegisterOperations() {
+  Add("POST", "standalone/user/guestlogin", false, &BackendServer::GuestLogin);
+  Add("GET", "standalone/user/me", true, &BackendServer::UserMe);
+  Add("GET", "infrastructure/currentdate", false, &BackendServer::CurrentDate);
+}
+
+void BackendServer::Add(const std::string& verb, const std::string& path, bool needsCaller,
+                        Handler handler) {
+  operations_[verb + " " + Lower(TrimSlashes(path))] = Operation{needsCaller, handler};
+}
+
+int BackendServer::Start(const std::string& host, int port) {
+  if (running()) throw std::runtime_error("backend server already running");
+  {
+    std::lock_guard lock(holdMutex_);
+    stopping_ = false;
+  }
+  http_ = std::make_unique<httplib::Server>();
+  http_->set_payload_max_length(kMaxBodyBytes);
+  // Replies go out in more than one write; without this, delayed ACKs add ~40 ms to each.
+  http_->set_tcp_nodelay(true);
+  auto serve = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
+  http_->Get(".*", serve);
+  http_->Post(".*", serve);
+  // The library listens with a backlog of 5, so a burst of clients would see dropped SYNs and
+  // a one-second retry. Remember the socket and widen the backlog once it is bound.
+  int listenSocket = -1;
+  http_->set_socket_options([&listenSocket](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listenSocket = sock;
+  });
+
+  const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port)
+                                                                      ? port
+                                                                      : -1);
+  if (bound <= 0) {
+    http_.reset();
+    throw std::runtime_error("backend server cannot listen on " + host + ":" +
+                             std::to_string(port));
+  }
+  if (listenSocket >= 0) ::listen(listenSocket, SOMAXCONN);
+  http_->set_socket_options(httplib::default_socket_options);
+  host_ = host;
+  port_ = bound;
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([server = http_.get(), ended] {
+    server->listen_after_bind();
+    *ended = true;
+  });
+  // stop() only takes effect once the accept loop runs; wait for it so Stop() never hangs.
+  while (!http_->is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return port_;
+}
+
+void BackendServer::Stop() {
+  {
+    std::lock_guard lock(holdMutex_);
+    stopping_ = true;
+  }
+  holdChanged_.notify_all();
+  if (http_) http_->stop();
+  if (thread_.joinable()) thread_.join();
+  http_.reset();
+}
+
+std::string BackendServer::baseUrl() const {
+  return "http://" + host_ + ":" + std::to_string(port_) + "/";
+}
+
+void BackendServer::SetVersionData(const VersionData& version) {
+  std::string packed = PackText(Dump(ToJson(version)));
+  std::lock_guard lock(versionMutex_);
+  packedVersion_ = std::move(packed);
+}
+
+void BackendServer::SetNeverAnswer(bool on) {
+  {
+    std::lock_guard lock(holdMutex_);
+    neverAnswer_ = on;
+  }
+  holdChanged_.notify_all();
+}
+
+void BackendServer::HoldIfNeverAnswer() {
+  std::unique_lock lock(holdMutex_);
+  holdChanged_.wait(lock, [this] { return stopping_ || !neverAnswer_; });
+}
+
+void BackendServer::Log(const std::string& line) {
+  if (!options_.log) return;
+  std::lock_guard lock(logMutex_);
+  options_.log(line);
+}
+
+std::int64_t BackendServer::Now() const {
+  if (options_.clock) return options_.clock();
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void BackendServer::Serve(const httplib::Request& req, httplib::Response& res) {
+  HoldIfNeverAnswer();
+  const auto started = std::chrono::steady_clock::now();
+  const std::string path = TrimSlashes(req.path);
+
+  std::string logged;
+  if (path == "InGameData.zip" && req.method == "GET") {
+    Reply reply;
+    {
+      std::lock_guard lock(versionMutex_);
+      reply = Reply::Ok(packedVersion_);
+    }
+    res.status = 200;
+    res.set_content(Dump(Envelope(reply)), "application/json; charset=utf-8");
+    logged = "200";
+  } else if (path.rfind("api/", 0) == 0) {
+    Reply reply;
+    try {
+      reply = Dispatch(req, path.substr(4));
+    } catch (const std::exception&) {
+      reply = Reply::Fail(500, "Internal server error");
+    }
+    res.status = 200;
+    res.set_content(Dump(Envelope(reply)), "application/json; charset=utf-8");
+    logged = std::to_string(reply.status);
+  } else {
+    res.status = 404;
+    res.set_content("Not Found", "text/plain");
+    logged = "HTTP 404";
+  }
+
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - started)
+                      .count();
+  // The path only: queries and bodies may carry secret values.
+  Log(req.method + " /" + path + " -> " + logged + " (" + std::to_string(ms) + " ms)");
+}
+
+Reply BackendServer::Dispatch(const httplib::Request& req, std::string operation) {
+  OperationCall call;
+  call.verb = req.method;
+  operation = TrimSlashes(std::move(operation));
+  const std::string key = call.verb + " " + Lower(operation);
+  if (Lower(operation).rfind("standalone/", 0) == 0) operation.erase(0, 11);
+  call.operation = operation;
+
+  auto it = operations_.find(key);
+  if (it == operations_.end())
+    return Reply::Fail(501, "Operation not offered: " + call.verb + " " + call.operation);
+
+  for (const auto& [k, v] : req.params) call.query.emplace_back(k, v);
+  if (call.verb == "POST") {
+    call.body = Json::parse(req.body, nullptr, false);
+    if (call.body.is_discarded()) return Reply::Fail(400, "Request body is not JSON");
+  }
+  if (req.has_header("SecretKey")) call.caller = database_->FindByToken(req.get_header_value("SecretKey"));
+  if (it->second.needsCaller && !call.caller)
+    return Reply::Fail(401, req.has_header("SecretKey") ? "Unknown SecretKey" : "Not authenticated");
+  return (this->*(it->second.handler))(call);
+}
+
+std::optional<Reply> BackendServer::CheckGameKey(const Json& body) const {
+  auto it = body.find("GameKey");
+  if (it == body.end()) return Reply::Fail(400, "GameKey is required");
+  auto text = TextOrNumber(*it);
+  if (!text) return Reply::Fail(400, "GameKey must be a number or a text");
+  if (!options_.gameKey.empty() && *text != options_.gameKey)
+    return Reply::Fail(403, "Unknown GameKey");
+  return std::nullopt;
+}
+
+Reply BackendServer::GuestLogin(const OperationCall& call) {
+  if (!call.body.is_object()) return Reply::Fail(400, "Request body must be a JSON object");
+  auto device = call.body.find("GuestDeviceId");
+  if (device == call.body.end() || !device->is_string() || device->get<std::string>().empty())
+    return Reply::Fail(400, "GuestDeviceId is required");
+  std::string nickname, phone;
+  if (!OptionalText(call.body, "Nickname", nickname))
+    return Reply::Fail(400, "Nickname must be a text");
+  if (!OptionalText(call.body, "Phone", phone)) return Reply::Fail(400, "Phone must be a text");
+  if (auto refused = CheckGameKey(call.body)) return *refused;
+
+  auto signIn = database_->GuestSignIn(device->get<std::string>(), nickname, phone);
+  if (!signIn) return Reply::Fail(500, "Sign-in failed");
+  return Reply::Ok(UserModelJson(signIn->account, &signIn->secretKey));
+}
+
+Reply BackendServer::UserMe(const OperationCall& call) {
+  // The token is not repeated: the client keeps the one it has.
+  return Reply::Ok(UserModelJson(*call.caller, nullptr));
+}
+
+Reply BackendServer::CurrentDate(const OperationCall& call) {
+  const auto date = MakeCurrentDate(Now());
+  Json current = Json::object();
+  current["UnixTimestamp"] = date.UnixTimestamp;
+  current["Grigorian"] = date.Grigorian;
+  current["Persian"] = date.Persian;
+  Json data = Json::object();
+  data["CurrentDate"] = std::move(current);
+  return Reply::Ok(std::move(data));
+}
+
+}  // namespace srv

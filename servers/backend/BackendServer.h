@@ -1,0 +1,148 @@
+#pragma once
+// The game's REST backend, run locally: cpp-httplib in front, SQLite behind. It runs as its
+// own program (main.cpp) or inside the app and the tests on a free loopback port.
+//
+// Every call under "api/" is answered with HTTP 200 and the envelope
+// {"status", "data", "message", "totalpage"}; the real outcome is the envelope's status. The
+// caller is identified by its "SecretKey" header. Operations live in one table (see
+// BackendServer.cpp); a call that matches no entry gets an envelope error naming it.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "servers/backend/BackendDatabase.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace srv {
+
+using Json = nlohmann::ordered_json;
+
+// The version record served, packed, as "InGameData.zip".
+struct VersionData {
+  float HeadVersion = 0.0f;
+  std::string BanMessage;
+  int LocalizationVersion = 0;
+  std::string ForceUpdateUrl;
+};
+Json ToJson(const VersionData& version);
+
+// One call of an operation, as its handler sees it.
+struct OperationCall {
+  std::string verb;       // "GET" or "POST"
+  std::string operation;  // the path after "api/standalone/" (or "api/"), without the final "/"
+  std::vector<std::pair<std::string, std::string>> query;
+  Json body;                      // the parsed JSON body of a POST; null otherwise
+  std::optional<Account> caller;  // the owner of the "SecretKey" header, when it names one
+
+  const std::string* Query(const std::string& key) const;
+};
+
+// What goes into the envelope.
+struct Reply {
+  int status = 200;
+  Json data;  // null when there is nothing to send
+  std::string message = "Success";
+  int totalpage = 0;
+
+  static Reply Ok(Json data) { return Reply{200, std::move(data), "Success", 0}; }
+  static Reply Fail(int status, std::string message) {
+    return Reply{status, nullptr, std::move(message), 0};
+  }
+};
+
+Json Envelope(const Reply& reply);
+
+struct BackendServerOptions {
+  // A file (WAL journal) or ":memory:".
+  std::string databasePath = ":memory:";
+  VersionData versionData;
+  // When set, sign-ins must send this game key; empty accepts any.
+  std::string gameKey;
+  // Unix seconds of the server clock; the system clock when empty.
+  std::function<std::int64_t()> clock;
+  // Accept connections but never answer (for time-limit tests).
+  bool neverAnswer = false;
+  // One line per call (method, path, envelope status, time); never headers, queries or bodies.
+  std::function<void(const std::string&)> log;
+};
+
+class BackendServer {
+ public:
+  explicit BackendServer(BackendServerOptions options = {});
+  ~BackendServer();
+  BackendServer(const BackendServer&) = delete;
+  BackendServer& operator=(const BackendServer&) = delete;
+
+  // Binds and starts serving; port 0 picks a free one. Returns the bound port. Throws
+  // std::runtime_error when already running or when the address cannot be bound.
+  int Start(const std::string& host = "127.0.0.1", int port = 0);
+  // Stops serving and waits for the worker threads; calls held by neverAnswer are let go.
+  void Stop();
+
+  bool running() const { return thread_.joinable(); }
+  int port() const { return port_; }
+  // "http://host:port/": the core server address the client is configured with.
+  std::string baseUrl() const;
+
+  void SetVersionData(const VersionData& version);
+  void SetNeverAnswer(bool on);
+
+  BackendDatabase& database() { return *database_; }
+
+ private:
+  using Handler = Reply (BackendServer::*)(const OperationCall&);
+  struct Operation {
+    bool needsCaller = false;
+    Handler handler = nullptr;
+  };
+
+  void RegisterOperations();
+  void Add(const std::string& verb, const std::string& path, bool needsCaller, Handler handler);
+  void Serve(const httplib::Request& req, httplib::Response& res);
+  Reply Dispatch(const httplib::Request& req, std::string operation);  // operation: after "api/"
+  void HoldIfNeverAnswer();
+  void Log(const std::string& line);
+
+  // Operations.
+  Reply GuestLogin(const OperationCall& call);
+  Reply UserMe(const OperationCall& call);
+  Reply CurrentDate(const OperationCall& call);
+
+  std::int64_t Now() const;
+  std::optional<Reply> CheckGameKey(const Json& body) const;  // the refusal, if any
+
+  BackendServerOptions options_;
+  std::unique_ptr<BackendDatabase> database_;
+  std::map<std::string, Operation> operations_;  // key: "VERB lower-case path"
+
+  std::mutex versionMutex_;
+  std::string packedVersion_;
+
+  std::mutex holdMutex_;
+  std::condition_variable holdChanged_;
+  bool neverAnswer_ = false;
+  bool stopping_ = false;
+
+  std::mutex logMutex_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  std::string host_;
+  int port_ = 0;
+};
+
+}  // namespace srv

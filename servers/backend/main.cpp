@@ -1,0 +1,56 @@
+// The backend as its own program: serves until SIGINT or SIGTERM.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "servers/backend/BackendServer.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Local game backend (REST + SQLite)"};
+  std::string host = "127.0.0.1";
+  int port = 8080;
+  srv::BackendServerOptions options;
+  options.databasePath = "backend.db";
+  bool quiet = false;
+  app.add_option("--host", host, "Address to listen on")->capture_default_str();
+  app.add_option("--port", port, "Port to listen on (0 picks a free one)")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  app.add_option("--db", options.databasePath, "SQLite database file")->capture_default_str();
+  app.add_option("--game-key", options.gameKey, "Game key sign-ins must send (empty: any)");
+  app.add_option("--head-version", options.versionData.HeadVersion,
+                 "Published version number in the version record");
+  app.add_option("--ban-message", options.versionData.BanMessage,
+                 "Ban message in the version record");
+  app.add_option("--localization-version", options.versionData.LocalizationVersion,
+                 "Localization version in the version record");
+  app.add_option("--force-update-url", options.versionData.ForceUpdateUrl,
+                 "Update address in the version record");
+  app.add_flag("--quiet", quiet, "Do not log calls");
+  CLI11_PARSE(app, argc, argv);
+
+  if (!quiet) options.log = [](const std::string& line) { std::cerr << line << '\n'; };
+
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  // Blocked before any thread starts, so only sigwait below sees them.
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  try {
+    srv::BackendServer server(options);
+    const int bound = server.Start(host, port);
+    std::cout << "backend listening on " << host << ":" << bound << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    server.Stop();
+  } catch (const std::exception& e) {
+    std::cerr << "backend_server: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
