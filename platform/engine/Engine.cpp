@@ -64,6 +64,7 @@ Engine::~Engine() {
   objects_.clear();
   componentGraveyard_.clear();
   pumps_.clear();
+  pendingSystems_.clear();
   while (!systems_.empty()) systems_.pop_back();
   systemIndex_.clear();
   PlayerPrefs::Close();
@@ -88,11 +89,26 @@ void Engine::Guard(const char* what, const Object* where, const std::function<vo
 }
 
 void Engine::AddSystem(std::type_index key, std::unique_ptr<EngineSystem> s) {
-  EngineSystem* raw = s.get();
-  systems_.push_back(std::move(s));
+  systemIndex_[key] = s.get();
+  // A system made inside another system's hook (a tween's callback playing the first sound)
+  // joins the loop at the next hook, so the loop over the list is never disturbed.
+  pendingSystems_.push_back(std::move(s));
+  if (!inSystemHook_) MergePendingSystems();
+}
+
+void Engine::MergePendingSystems() {
+  if (pendingSystems_.empty()) return;
+  for (auto& s : pendingSystems_) systems_.push_back(std::move(s));
+  pendingSystems_.clear();
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const auto& a, const auto& b) { return a->order() < b->order(); });
-  systemIndex_[key] = raw;
+}
+
+void Engine::RunSystems(void (EngineSystem::*hook)()) {
+  MergePendingSystems();
+  inSystemHook_ = true;
+  for (size_t i = 0; i < systems_.size(); ++i) (systems_[i].get()->*hook)();
+  inSystemHook_ = false;
 }
 
 int Engine::AddPump(std::function<void()> pump) {
@@ -623,17 +639,17 @@ void Engine::Step(float dt) {
   for (size_t i = 0; i < pumps_.size(); ++i)
     if (pumps_[i].second) Guard("a pump", nullptr, pumps_[i].second);
   std::erase_if(pumps_, [](const auto& p) { return !p.second; });
-  for (auto& s : systems_) s->PreUpdate();
+  RunSystems(&EngineSystem::PreUpdate);
 
   ForEachBehaviour(&MonoBehaviour::Update, "Update");
   RunCoroutines(Phase::Update);
   RunInvokes();
-  for (auto& s : systems_) s->PostUpdate();
+  RunSystems(&EngineSystem::PostUpdate);
 
   ForEachBehaviour(&MonoBehaviour::LateUpdate, "LateUpdate");
-  for (auto& s : systems_) s->LateFrame();
+  RunSystems(&EngineSystem::LateFrame);
 
-  for (auto& s : systems_) s->Render();
+  RunSystems(&EngineSystem::Render);
   RunCoroutines(Phase::EndOfFrame);
 
   ProcessDelayedDestroys();
@@ -648,7 +664,10 @@ void Engine::RunFixedStep() {
   inFixed_ = true;
   ForEachBehaviour(&MonoBehaviour::FixedUpdate, "FixedUpdate");
   RunCoroutines(Phase::Fixed);
-  for (auto& s : systems_) s->FixedStep(fixedDeltaTime_);
+  MergePendingSystems();
+  inSystemHook_ = true;
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(fixedDeltaTime_);
+  inSystemHook_ = false;
   inFixed_ = false;
 }
 

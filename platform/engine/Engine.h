@@ -246,6 +246,8 @@ class Engine {
   enum class Phase { Fixed, Update, EndOfFrame };
 
   void AddSystem(std::type_index key, std::unique_ptr<EngineSystem> s);
+  void MergePendingSystems();
+  void RunSystems(void (EngineSystem::*hook)());
   void Birth(GameObject* go);
   void ActivateComponent(Component* c);
   void SetHierarchyActive(GameObject* go, bool on);
@@ -282,6 +284,8 @@ class Engine {
   std::vector<std::shared_ptr<CoroutineRecord>> coroutines_;
   std::vector<InvokeRecord> invokes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> pendingSystems_;
+  bool inSystemHook_ = false;
   std::map<std::type_index, EngineSystem*> systemIndex_;
   std::vector<std::pair<int, std::function<void()>>> pumps_;
   int nextPumpId_ = 1;

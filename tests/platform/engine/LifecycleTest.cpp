@@ -175,3 +175,22 @@ TEST_F(Lifecycle, ExceptionsInCallbacksAreLoggedAndTheLoopGoesOn) {
   EXPECT_EQ(log.Count("boom"), 2);
   EXPECT_EQ(std::count(events.begin(), events.end(), "R:Update"), 2);
 }
+
+namespace {
+struct LateSystem : EngineSystem {
+  int updates = 0;
+  void PostUpdate() override { ++updates; }
+};
+struct MakerSystem : EngineSystem {
+  void PostUpdate() override { Engine::current().System<LateSystem>(); }  // made mid-hook
+};
+}  // namespace
+
+TEST_F(Lifecycle, ASystemMadeInsideAnotherSystemsHookJoinsTheNextHook) {
+  engine().System<MakerSystem>();
+  Frames(1);
+  ASSERT_NE(engine().FindSystem<LateSystem>(), nullptr);
+  EXPECT_EQ(engine().FindSystem<LateSystem>()->updates, 0);
+  Frames(2);
+  EXPECT_EQ(engine().FindSystem<LateSystem>()->updates, 2);
+}

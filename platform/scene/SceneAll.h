@@ -1,0 +1,18 @@
+#pragma once
+// Every render-side object in one include.
+#include "platform/scene/Animation.h"
+#include "platform/scene/AnimationClip.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/AudioClip.h"
+#include "platform/scene/AudioListener.h"
+#include "platform/scene/AudioMixer.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/Material.h"
+#include "platform/scene/Mesh.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/scene/Renderer.h"
+#include "platform/scene/SceneSystem.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/Texture.h"
