@@ -1,0 +1,11 @@
+#include "shell/ChargeController.h"
+
+#include "online/ServerHandler.h"
+#include "run/ZEP_MenuHandlerGameplay.h"
+#include "shell/PrefsManager.h"
+
+void ChargeController::Start() {
+  ZEP_MenuHandlerGameplay::dontStop = false;
+  ServerHandler* room = ServerHandler::instance.get();
+  if (room && !room->multiplayer) PrefsManager::setLeftgames(PrefsManager::leftgames() - 1);
+}
