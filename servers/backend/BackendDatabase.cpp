@@ -5,11 +5,21 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
+#include <utility>
 #include <stdexcept>
+
+#include "servers/backend/SqliteStatement.h"
 
 namespace srv {
 namespace {
 
+using sql::Exec;
+using sql::Statement;
+using sql::Transaction;
+
+// New tables only ever get added (CREATE ... IF NOT EXISTS), so a database file made by an
+// older server opens as it is.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
   id              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -25,7 +35,58 @@ CREATE TABLE IF NOT EXISTS access_tokens (
   created_at  INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS access_tokens_account ON access_tokens(account_id);
+CREATE TABLE IF NOT EXISTS game_services_accounts (
+  subject     TEXT PRIMARY KEY,
+  account_id  INTEGER NOT NULL UNIQUE REFERENCES accounts(id) ON DELETE CASCADE,
+  email       TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE IF NOT EXISTS parameters (
+  account_id  INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  event_id    INTEGER NOT NULL,
+  name        TEXT NOT NULL,
+  value,
+  PRIMARY KEY (account_id, event_id, name)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS score_posts (
+  id               INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id       INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  trace_id         INTEGER NOT NULL,
+  event            INTEGER NOT NULL,
+  points           INTEGER NOT NULL,
+  client_timestamp INTEGER NOT NULL,
+  posted_at        INTEGER NOT NULL,
+  UNIQUE (account_id, trace_id)
+);
+CREATE TABLE IF NOT EXISTS board_points (
+  event       INTEGER NOT NULL,
+  account_id  INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  points      INTEGER NOT NULL,
+  reached     INTEGER NOT NULL,
+  PRIMARY KEY (event, account_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS board_points_rank
+  ON board_points(event, points DESC, reached, account_id);
+CREATE TABLE IF NOT EXISTS board_counts (
+  event       INTEGER NOT NULL,
+  level       INTEGER NOT NULL,
+  prefix      INTEGER NOT NULL,
+  entries     INTEGER NOT NULL,
+  PRIMARY KEY (event, level, prefix)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS push_tokens (
+  account_id  INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  fcm_id      TEXT NOT NULL,
+  updated_at  INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS cloud_records (
+  account_id  INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  data        TEXT NOT NULL,
+  updated_at  INTEGER NOT NULL
+);
 )sql";
+
+// The parameter a board row shows as the player's picture.
+constexpr const char* kAvatarParameter = "PlayerAvatar";
 
 std::int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -44,67 +105,20 @@ std::string ToHex(const unsigned char* data, std::size_t size) {
   return out;
 }
 
-// One prepared statement; every value goes in through a bound parameter.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  bool ok() const { return stmt_ != nullptr; }
-  Statement& Bind(int index, std::string_view text) {
-    if (stmt_)
-      sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                        SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& Bind(int index, std::int64_t value) {
-    if (stmt_) sqlite3_bind_int64(stmt_, index, value);
-    return *this;
-  }
-  Statement& BindNull(int index) {
-    if (stmt_) sqlite3_bind_null(stmt_, index);
-    return *this;
-  }
-  // SQLITE_ROW, SQLITE_DONE or an error code.
-  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-  std::string Text(int column) const {
-    const auto* p = sqlite3_column_text(stmt_, column);
-    return p ? std::string(reinterpret_cast<const char*>(p),
-                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
-             : std::string();
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-bool Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+void BindValue(Statement& s, int index, const ParameterValue& value) {
+  if (const auto* i = std::get_if<std::int64_t>(&value)) s.Bind(index, *i);
+  else if (const auto* d = std::get_if<double>(&value)) s.Bind(index, *d);
+  else s.Bind(index, std::get<std::string>(value));
 }
 
-// Rolls back unless committed.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db) : db_(db), open_(Exec(db, "BEGIN IMMEDIATE")) {}
-  ~Transaction() {
-    if (open_) Exec(db_, "ROLLBACK");
+ParameterValue ColumnValue(const Statement& s, int column, ParameterType type) {
+  switch (type) {
+    case ParameterType::Int: return s.Int(column);
+    case ParameterType::Float: return s.Double(column);
+    case ParameterType::Text: break;
   }
-  bool ok() const { return open_; }
-  bool Commit() {
-    if (!open_) return false;
-    open_ = false;
-    return Exec(db_, "COMMIT");
-  }
-
- private:
-  sqlite3* db_;
-  bool open_;
-};
+  return s.Text(column);
+}
 
 }  // namespace
 
@@ -147,6 +161,8 @@ std::string BackendDatabase::journalMode() {
   return q.Step() == SQLITE_ROW ? q.Text(0) : std::string();
 }
 
+// ---- Accounts ----
+
 std::optional<Account> BackendDatabase::LoadAccount(std::int64_t accountId) {
   Statement q(db_, "SELECT id, nickname, username FROM accounts WHERE id = ?1");
   q.Bind(1, accountId);
@@ -164,6 +180,18 @@ std::optional<std::string> BackendDatabase::IssueToken(std::int64_t accountId) {
   return token;
 }
 
+std::optional<std::int64_t> BackendDatabase::NewAccount(std::string_view usernamePrefix,
+                                                        std::string_view nickname) {
+  Statement insert(db_, "INSERT INTO accounts (nickname, created_at) VALUES (?1, ?2)");
+  insert.Bind(1, nickname).Bind(2, NowSeconds());
+  if (insert.Step() != SQLITE_DONE) return std::nullopt;
+  const std::int64_t id = sqlite3_last_insert_rowid(db_);
+  Statement name(db_, "UPDATE accounts SET username = ?1 || id WHERE id = ?2");
+  name.Bind(1, usernamePrefix).Bind(2, id);
+  if (name.Step() != SQLITE_DONE) return std::nullopt;
+  return id;
+}
+
 std::optional<SignIn> BackendDatabase::GuestSignIn(std::string_view guestDeviceId,
                                                    std::string_view nickname,
                                                    std::string_view phone) {
@@ -179,17 +207,50 @@ std::optional<SignIn> BackendDatabase::GuestSignIn(std::string_view guestDeviceI
     if (find.Step() == SQLITE_ROW) id = find.Int(0);
   }
   if (!id) {
-    Statement insert(db_,
-                     "INSERT INTO accounts (guest_device_id, nickname, phone, created_at) "
-                     "VALUES (?1, ?2, ?3, ?4)");
-    insert.Bind(1, guestDeviceId).Bind(2, nickname).Bind(4, NowSeconds());
-    if (phone.empty()) insert.BindNull(3); else insert.Bind(3, phone);
-    if (insert.Step() != SQLITE_DONE) return std::nullopt;
-    id = sqlite3_last_insert_rowid(db_);
-    Statement name(db_, "UPDATE accounts SET username = 'guest' || id WHERE id = ?1");
-    name.Bind(1, *id);
-    if (name.Step() != SQLITE_DONE) return std::nullopt;
+    id = NewAccount("guest", nickname);
+    if (!id) return std::nullopt;
+    Statement device(db_, "UPDATE accounts SET guest_device_id = ?1, phone = ?2 WHERE id = ?3");
+    device.Bind(1, guestDeviceId).Bind(3, *id);
+    if (phone.empty()) device.BindNull(2); else device.Bind(2, phone);
+    if (device.Step() != SQLITE_DONE) return std::nullopt;
     result.created = true;
+  }
+  auto account = LoadAccount(*id);
+  auto token = IssueToken(*id);
+  if (!account || !token || !tx.Commit()) return std::nullopt;
+  result.account = std::move(*account);
+  result.secretKey = std::move(*token);
+  return result;
+}
+
+std::optional<SignIn> BackendDatabase::GameServicesSignIn(std::string_view subject,
+                                                          std::string_view email,
+                                                          std::string_view nickname) {
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  if (!tx.ok()) return std::nullopt;
+
+  SignIn result;
+  std::optional<std::int64_t> id;
+  {
+    Statement find(db_, "SELECT account_id FROM game_services_accounts WHERE subject = ?1");
+    find.Bind(1, subject);
+    if (find.Step() == SQLITE_ROW) id = find.Int(0);
+  }
+  if (!id) {
+    id = NewAccount("user", nickname);
+    if (!id) return std::nullopt;
+    Statement link(db_,
+                   "INSERT INTO game_services_accounts (subject, account_id, email) "
+                   "VALUES (?1, ?2, ?3)");
+    link.Bind(1, subject).Bind(2, *id).Bind(3, email);
+    if (link.Step() != SQLITE_DONE) return std::nullopt;
+    result.created = true;
+  } else if (!email.empty()) {
+    // The provider's address may have changed since the first sign-in.
+    Statement update(db_, "UPDATE game_services_accounts SET email = ?1 WHERE subject = ?2");
+    update.Bind(1, email).Bind(2, subject);
+    if (update.Step() != SQLITE_DONE) return std::nullopt;
   }
   auto account = LoadAccount(*id);
   auto token = IssueToken(*id);
@@ -208,6 +269,347 @@ std::optional<Account> BackendDatabase::FindByToken(std::string_view secretKey) 
   q.Bind(1, Sha256Hex(secretKey));
   if (q.Step() != SQLITE_ROW) return std::nullopt;
   return Account{q.Int(0), q.Text(1), q.Text(2)};
+}
+
+std::optional<Account> BackendDatabase::UpdateNickname(std::int64_t accountId,
+                                                       std::string_view nickname) {
+  std::lock_guard lock(mutex_);
+  Statement update(db_, "UPDATE accounts SET nickname = ?1 WHERE id = ?2");
+  update.Bind(1, nickname).Bind(2, accountId);
+  if (update.Step() != SQLITE_DONE) return std::nullopt;
+  return LoadAccount(accountId);
+}
+
+// ---- Player parameters ----
+
+std::optional<std::optional<ParameterValue>> BackendDatabase::LoadParameter(
+    std::int64_t accountId, std::int64_t eventId, const ParameterInfo& parameter) {
+  Statement q(db_,
+              "SELECT value FROM parameters WHERE account_id = ?1 AND event_id = ?2 AND name = ?3");
+  q.Bind(1, accountId).Bind(2, eventId).Bind(3, parameter.name);
+  const int step = q.Step();
+  if (step == SQLITE_DONE) return std::optional<ParameterValue>();
+  if (step != SQLITE_ROW) return std::nullopt;
+  return std::optional<ParameterValue>(ColumnValue(q, 0, parameter.type));
+}
+
+std::optional<std::vector<ParameterState>> BackendDatabase::ReadParameters(
+    std::int64_t accountId, std::int64_t eventId,
+    const std::vector<const ParameterInfo*>& parameters) {
+  std::lock_guard lock(mutex_);
+  std::vector<ParameterState> out;
+  out.reserve(parameters.size());
+  for (const auto* p : parameters) {
+    auto stored = LoadParameter(accountId, eventId, *p);
+    if (!stored) return std::nullopt;
+    out.push_back({p, std::move(*stored), true});
+  }
+  return out;
+}
+
+std::optional<ParameterBatch> BackendDatabase::WriteParameters(
+    std::int64_t accountId, const std::vector<ParameterUpdate>& updates) {
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  if (!tx.ok()) return std::nullopt;
+  Statement upsert(db_,
+                   "INSERT INTO parameters (account_id, event_id, name, value) "
+                   "VALUES (?1, ?2, ?3, ?4) "
+                   "ON CONFLICT (account_id, event_id, name) DO UPDATE SET value = excluded.value");
+  if (!upsert.ok()) return std::nullopt;
+
+  ParameterBatch batch;
+  batch.items.reserve(updates.size());
+  for (std::size_t i = 0; i < updates.size(); ++i) {
+    const auto& u = updates[i];
+    auto stored = LoadParameter(accountId, u.eventId, *u.parameter);
+    if (!stored) return std::nullopt;
+    if (!u.value) {
+      if (u.operation != ParameterOperation::Replace) {
+        batch.items.clear();
+        batch.refusal = "Item " + std::to_string(i) + ": " + u.parameter->name + " needs a value";
+        return batch;
+      }
+      // Nothing to apply: a client that never had the value must not wipe the stored one.
+      batch.items.push_back({u.parameter, std::move(*stored), false});
+      continue;
+    }
+    std::string error;
+    auto next = ApplyOperation(*u.parameter, u.operation,
+                               stored->value_or(DefaultValue(u.parameter->type)), *u.value, error);
+    if (!next) {
+      batch.items.clear();
+      batch.refusal = "Item " + std::to_string(i) + ": " + error;
+      return batch;  // rolled back: a batch is applied whole or not at all
+    }
+    upsert.Reset();
+    upsert.Bind(1, accountId).Bind(2, u.eventId).Bind(3, u.parameter->name);
+    BindValue(upsert, 4, *next);
+    if (upsert.Step() != SQLITE_DONE) return std::nullopt;
+    batch.items.push_back({u.parameter, std::move(*next), true});
+  }
+  if (!tx.Commit()) return std::nullopt;
+  return batch;
+}
+
+// ---- Leaderboards ----
+//
+// A rank is 1 + the number of accounts with more points. Counting those rows one by one costs
+// as much as the rank is deep, so each event also keeps exact counts of its totals by prefix:
+// at level L (0..7) the count of accounts whose points >> (8 * L) equal the prefix. The number
+// of totals above x is then, summed over the levels, the counts of the prefixes that share
+// x's parent and come after x's own prefix: at most 255 entries per level.
+
+namespace {
+
+constexpr int kCountLevels = 8;  // 8 bits a level cover the whole non-negative 64-bit range
+
+}  // namespace
+
+bool BackendDatabase::AdjustCounts(std::int64_t event, std::optional<std::int64_t> before,
+                                   std::optional<std::int64_t> after) {
+  Statement add(db_,
+                "INSERT INTO board_counts (event, level, prefix, entries) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (event, level, prefix) DO UPDATE SET "
+                "entries = entries + excluded.entries");
+  for (std::int64_t level = 0; level < kCountLevels; ++level) {
+    const int shift = static_cast<int>(level) * 8;
+    const auto oldPrefix = before ? std::optional<std::int64_t>(*before >> shift) : std::nullopt;
+    const auto newPrefix = after ? std::optional<std::int64_t>(*after >> shift) : std::nullopt;
+    if (oldPrefix == newPrefix) continue;
+    for (const auto& [prefix, delta] : {std::pair{oldPrefix, std::int64_t{-1}},
+                                        std::pair{newPrefix, std::int64_t{1}}}) {
+      if (!prefix) continue;
+      add.Reset().Bind(1, event).Bind(2, level).Bind(3, *prefix).Bind(4, delta);
+      if (add.Step() != SQLITE_DONE) return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::int64_t> BackendDatabase::CountAbove(std::int64_t event,
+                                                        std::int64_t points) {
+  Statement sum(db_,
+                "SELECT COALESCE(SUM(entries), 0) FROM board_counts "
+                "WHERE event = ?1 AND level = ?2 AND prefix > ?3 AND prefix <= ?4");
+  std::int64_t above = 0;
+  for (std::int64_t level = 0; level < kCountLevels; ++level) {
+    const std::int64_t prefix = points >> (level * 8);
+    sum.Reset().Bind(1, event).Bind(2, level).Bind(3, prefix).Bind(4, prefix | 0xff);
+    if (sum.Step() != SQLITE_ROW) return std::nullopt;
+    above += sum.Int(0);
+  }
+  return above;
+}
+
+std::optional<std::optional<std::int64_t>> BackendDatabase::PointsOf(std::int64_t accountId,
+                                                                     std::int64_t event) {
+  Statement q(db_, "SELECT points FROM board_points WHERE event = ?1 AND account_id = ?2");
+  q.Bind(1, event).Bind(2, accountId);
+  const int step = q.Step();
+  if (step == SQLITE_DONE) return std::optional<std::int64_t>();
+  if (step != SQLITE_ROW) return std::nullopt;
+  return std::optional<std::int64_t>(q.Int(0));
+}
+
+std::optional<BoardStanding> BackendDatabase::Standing(std::int64_t accountId,
+                                                       std::int64_t event) {
+  auto points = PointsOf(accountId, event);
+  if (!points) return std::nullopt;
+  if (!*points) return BoardStanding{};
+  auto above = CountAbove(event, **points);
+  if (!above) return std::nullopt;
+  return BoardStanding{*above + 1, **points};
+}
+
+std::optional<PostedPoints> BackendDatabase::PostPoints(std::int64_t accountId,
+                                                        std::int64_t event,
+                                                        std::int64_t traceId,
+                                                        std::int64_t points,
+                                                        std::int64_t clientTimestamp) {
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  if (!tx.ok()) return std::nullopt;
+  PostedPoints result;
+  {
+    Statement post(db_,
+                   "INSERT INTO score_posts "
+                   "(account_id, trace_id, event, points, client_timestamp, posted_at) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (account_id, trace_id) DO NOTHING");
+    post.Bind(1, accountId).Bind(2, traceId).Bind(3, event).Bind(4, points);
+    post.Bind(5, clientTimestamp).Bind(6, NowSeconds());
+    if (post.Step() != SQLITE_DONE) return std::nullopt;
+    result.counted = sqlite3_changes(db_) > 0;
+  }
+  if (result.counted) {
+    const std::int64_t postId = sqlite3_last_insert_rowid(db_);
+    auto before = PointsOf(accountId, event);
+    if (!before) return std::nullopt;
+    const std::int64_t after = before->value_or(0) + points;
+    // A post of 0 changes no total, so it does not move the account behind its equals.
+    Statement add(db_,
+                  "INSERT INTO board_points (event, account_id, points, reached) "
+                  "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (event, account_id) DO UPDATE SET "
+                  "points = excluded.points, "
+                  "reached = CASE WHEN excluded.points <> points THEN excluded.reached "
+                  "ELSE reached END");
+    add.Bind(1, event).Bind(2, accountId).Bind(3, after).Bind(4, postId);
+    if (add.Step() != SQLITE_DONE || !AdjustCounts(event, *before, after)) return std::nullopt;
+  }
+  auto standing = Standing(accountId, event);
+  if (!standing || !tx.Commit()) return std::nullopt;
+  result.standing = *standing;
+  return result;
+}
+
+std::optional<BoardPage> BackendDatabase::ReadBoard(std::int64_t accountId, std::int64_t event,
+                                                    std::int64_t offset, std::int64_t limit) {
+  std::lock_guard lock(mutex_);
+  // One read transaction, so the page, the count and the own line agree.
+  if (!Exec(db_, "BEGIN")) return std::nullopt;
+  struct EndRead {
+    sqlite3* db;
+    ~EndRead() { Exec(db, "COMMIT"); }
+  } endRead{db_};
+
+  BoardPage page;
+  auto mine = Standing(accountId, event);
+  if (!mine) return std::nullopt;
+  page.mine = *mine;
+  {
+    // Every account is counted once at each level; the top level has the fewest rows.
+    Statement count(db_,
+                    "SELECT COALESCE(SUM(entries), 0) FROM board_counts "
+                    "WHERE event = ?1 AND level = ?2");
+    count.Bind(1, event).Bind(2, std::int64_t{kCountLevels - 1});
+    if (count.Step() != SQLITE_ROW) return std::nullopt;
+    page.entries = count.Int(0);
+  }
+  std::int64_t top = 0;
+  {
+    Statement first(db_,
+                    "SELECT points FROM board_points WHERE event = ?1 "
+                    "ORDER BY points DESC, reached, account_id LIMIT 1 OFFSET ?2");
+    first.Bind(1, event).Bind(2, offset);
+    const int step = first.Step();
+    if (step == SQLITE_DONE) return page;  // past the end
+    if (step != SQLITE_ROW) return std::nullopt;
+    top = first.Int(0);
+  }
+  auto aboveTop = CountAbove(event, top);
+  if (!aboveTop) return std::nullopt;
+  // The page is a run of the sorted board: every row before it has at least the page's top
+  // points. So a row with fewer points than the top has all `offset` rows above it, a row
+  // with the top's points has the `aboveTop` ones, and both add the page's own rows above.
+  Statement rows(db_,
+                 "WITH page AS ("
+                 "  SELECT account_id, points, reached FROM board_points WHERE event = ?1 "
+                 "  ORDER BY points DESC, reached, account_id LIMIT ?2 OFFSET ?3) "
+                 "SELECT g.account_id, g.points, a.nickname, v.value, "
+                 "  CASE WHEN g.points < ?5 THEN ?3 ELSE ?6 END "
+                 "    + RANK() OVER (ORDER BY g.points DESC) "
+                 "FROM page g JOIN accounts a ON a.id = g.account_id "
+                 "LEFT JOIN parameters v ON v.account_id = g.account_id "
+                 "  AND v.event_id = -1 AND v.name = ?4 "
+                 "ORDER BY g.points DESC, g.reached, g.account_id");
+  rows.Bind(1, event).Bind(2, limit).Bind(3, offset).Bind(4, kAvatarParameter);
+  rows.Bind(5, top).Bind(6, *aboveTop);
+  int step;
+  while ((step = rows.Step()) == SQLITE_ROW) {
+    BoardRow row;
+    row.accountId = rows.Int(0);
+    row.points = rows.Int(1);
+    row.nickname = rows.Text(2);
+    row.avatar = rows.IsNull(3) ? std::string() : rows.Text(3);
+    row.rank = rows.Int(4);
+    page.rows.push_back(std::move(row));
+  }
+  if (step != SQLITE_DONE) return std::nullopt;
+  return page;
+}
+
+std::optional<std::vector<std::int64_t>> BackendDatabase::SeedBoard(
+    std::int64_t event, const std::vector<BoardSeed>& seeds) {
+  for (const auto& seed : seeds)
+    if (seed.points < 0) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  if (!tx.ok()) return std::nullopt;
+  Statement account(db_,
+                    "INSERT INTO accounts (guest_device_id, nickname, created_at) "
+                    "VALUES (?1, ?2, ?3)");
+  Statement name(db_, "UPDATE accounts SET username = 'guest' || id WHERE id = ?1");
+  Statement points(db_,
+                   "INSERT INTO board_points (event, account_id, points, reached) "
+                   "VALUES (?1, ?2, ?3, 0)");
+  std::vector<std::int64_t> ids;
+  ids.reserve(seeds.size());
+  std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> counts;  // (level, prefix)
+  const std::int64_t now = NowSeconds();
+  for (const auto& seed : seeds) {
+    account.Reset().Bind(1, seed.guestDeviceId).Bind(2, seed.nickname).Bind(3, now);
+    if (account.Step() != SQLITE_DONE) return std::nullopt;
+    const std::int64_t id = sqlite3_last_insert_rowid(db_);
+    name.Reset().Bind(1, id);
+    if (name.Step() != SQLITE_DONE) return std::nullopt;
+    points.Reset().Bind(1, event).Bind(2, id).Bind(3, seed.points);
+    if (points.Step() != SQLITE_DONE) return std::nullopt;
+    for (std::int64_t level = 0; level < kCountLevels; ++level)
+      ++counts[{level, seed.points >> (level * 8)}];
+    ids.push_back(id);
+  }
+  Statement add(db_,
+                "INSERT INTO board_counts (event, level, prefix, entries) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (event, level, prefix) DO UPDATE SET "
+                "entries = entries + excluded.entries");
+  for (const auto& [key, n] : counts) {
+    add.Reset().Bind(1, event).Bind(2, key.first).Bind(3, key.second).Bind(4, n);
+    if (add.Step() != SQLITE_DONE) return std::nullopt;
+  }
+  if (!tx.Commit()) return std::nullopt;
+  return ids;
+}
+
+// ---- Push tokens and cloud records ----
+
+bool BackendDatabase::SetPushToken(std::int64_t accountId, std::string_view fcmId) {
+  std::lock_guard lock(mutex_);
+  Statement q(db_,
+              "INSERT INTO push_tokens (account_id, fcm_id, updated_at) VALUES (?1, ?2, ?3) "
+              "ON CONFLICT (account_id) DO UPDATE SET fcm_id = excluded.fcm_id, "
+              "updated_at = excluded.updated_at");
+  q.Bind(1, accountId).Bind(2, fcmId).Bind(3, NowSeconds());
+  return q.Step() == SQLITE_DONE;
+}
+
+bool BackendDatabase::ReadPushToken(std::int64_t accountId, std::optional<std::string>& out) {
+  std::lock_guard lock(mutex_);
+  Statement q(db_, "SELECT fcm_id FROM push_tokens WHERE account_id = ?1");
+  q.Bind(1, accountId);
+  const int step = q.Step();
+  out.reset();
+  if (step == SQLITE_ROW) out = q.Text(0);
+  return step == SQLITE_ROW || step == SQLITE_DONE;
+}
+
+bool BackendDatabase::SetCloudRecord(std::int64_t accountId, std::string_view data) {
+  std::lock_guard lock(mutex_);
+  Statement q(db_,
+              "INSERT INTO cloud_records (account_id, data, updated_at) VALUES (?1, ?2, ?3) "
+              "ON CONFLICT (account_id) DO UPDATE SET data = excluded.data, "
+              "updated_at = excluded.updated_at");
+  q.Bind(1, accountId).Bind(2, data).Bind(3, NowSeconds());
+  return q.Step() == SQLITE_DONE;
+}
+
+bool BackendDatabase::ReadCloudRecord(std::int64_t accountId, std::optional<std::string>& out) {
+  std::lock_guard lock(mutex_);
+  Statement q(db_, "SELECT data FROM cloud_records WHERE account_id = ?1");
+  q.Bind(1, accountId);
+  const int step = q.Step();
+  out.reset();
+  if (step == SQLITE_ROW) out = q.Text(0);
+  return step == SQLITE_ROW || step == SQLITE_DONE;
 }
 
 }  // namespace srv

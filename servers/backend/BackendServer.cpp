@@ -10,6 +10,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "servers/backend/OperationHelpers.h"
 #include "servers/backend/PackedText.h"
 #include "servers/backend/ServerClock.h"
 
@@ -45,33 +46,23 @@ Json FloatJson(float value) {
   return shortest;
 }
 
-// Text of a JSON member that the client may send either as text or as a number.
-std::optional<std::string> TextOrNumber(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
-  if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
-  return std::nullopt;
-}
-
-// A member that must be text when present; null and missing read as "".
-bool OptionalText(const Json& body, const char* key, std::string& out) {
-  auto it = body.find(key);
-  if (it == body.end() || it->is_null()) {
-    out.clear();
-    return true;
-  }
-  if (!it->is_string()) return false;
-  out = it->get<std::string>();
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
-Json UserModelJson(const Account& account, const std::string* secretKey) {
-  Json user = Json::object();
-  user["Id"] = account.id;
-  user["Nickname"] = account.nickname;
-  user["Username"] = account.username;
-  user["SecretKey"] = secretKey ? Json(*secretKey) : Json(nullptr);
-  return user;
+// A nickname sent at sign-in or in a profile update; the error when it does not do.
+std::optional<Reply> CheckNickname(const Json& body, std::string& nickname) {
+  if (!ops::OptionalText(body, "Nickname", nickname))
+    return Reply::Fail(400, "Nickname must be a text");
+  if (ops::CharacterCount(nickname) > ops::kMaxNicknameCharacters)
+    return Reply::Fail(400, "Nickname is longer than " +
+                                std::to_string(ops::kMaxNicknameCharacters) + " characters");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -87,15 +78,16 @@ Json ToJson(const VersionData& version) {
 
 const std::string* OperationCall::Query(const std::string& key) const {
   for (const auto& [k, v] : query)
-    if (k == key) return &v;
+    if (SameTextIgnoringCase(k, key)) return &v;
   return nullptr;
 }
 
 Json Envelope(const Reply& reply) {
   Json envelope = Json::object();
   envelope["status"] = reply.status;
-  envelope["data"] = reply.data;
+  if (!reply.dataLast) envelope["data"] = reply.data;
   envelope["message"] = reply.message;
+  if (reply.dataLast) envelope["data"] = reply.data;
   envelope["totalpage"] = reply.totalpage;
   return envelope;
 }
@@ -103,6 +95,9 @@ Json Envelope(const Reply& reply) {
 BackendServer::BackendServer(BackendServerOptions options)
     : options_(std::move(options)),
       database_(std::make_unique<BackendDatabase>(options_.databasePath)),
+      verifier_(options_.idTokenVerifier
+                    ? options_.idTokenVerifier
+                    : std::make_shared<SharedSecretIdTokenVerifier>(options_.idTokenSecret)),
       neverAnswer_(options_.neverAnswer) {
   SetVersionData(options_.versionData);
   RegisterOperations();
@@ -114,8 +109,18 @@ BackendServer::~BackendServer() { Stop(); }
 // ignores letter case and the final "/". Add a line here (and its handler) for a new one.
 void BackendServer::RegisterOperations() {
   Add("POST", "standalone/user/guestlogin", false, &BackendServer::GuestLogin);
+  Add("POST", "standalone/user/googleoauth2", false, &BackendServer::GameServicesLogin);
+  Add("POST", "standalone/user/updateprofile", true, &BackendServer::UpdateProfile);
   Add("GET", "standalone/user/me", true, &BackendServer::UserMe);
   Add("GET", "infrastructure/currentdate", false, &BackendServer::CurrentDate);
+  Add("GET", "standalone/storage/getparameters", true, &BackendServer::GetParameters);
+  Add("POST", "standalone/storage/setparameters", true, &BackendServer::SetParameters);
+  Add("GET", "standalone/storage/get", true, &BackendServer::GetCloudRecord);
+  Add("POST", "standalone/storage/set", true, &BackendServer::SetCloudRecord);
+  Add("POST", "standalone/LeaderBoard/postpoint", true, &BackendServer::PostPoint);
+  Add("GET", "standalone/leaderBoard/user/getallpointsonmultipledatabasebysynckey", true,
+      &BackendServer::GetBoardBySyncKey);
+  Add("POST", "standalone/pushnotification/UpdateUserFcmId", true, &BackendServer::UpdateFcmId);
 }
 
 void BackendServer::Add(const std::string& verb, const std::string& path, bool needsCaller,
@@ -277,7 +282,7 @@ Reply BackendServer::Dispatch(const httplib::Request& req, std::string operation
 std::optional<Reply> BackendServer::CheckGameKey(const Json& body) const {
   auto it = body.find("GameKey");
   if (it == body.end()) return Reply::Fail(400, "GameKey is required");
-  auto text = TextOrNumber(*it);
+  auto text = ops::TextOrNumber(*it);
   if (!text) return Reply::Fail(400, "GameKey must be a number or a text");
   if (!options_.gameKey.empty() && *text != options_.gameKey)
     return Reply::Fail(403, "Unknown GameKey");
@@ -290,19 +295,63 @@ Reply BackendServer::GuestLogin(const OperationCall& call) {
   if (device == call.body.end() || !device->is_string() || device->get<std::string>().empty())
     return Reply::Fail(400, "GuestDeviceId is required");
   std::string nickname, phone;
-  if (!OptionalText(call.body, "Nickname", nickname))
-    return Reply::Fail(400, "Nickname must be a text");
-  if (!OptionalText(call.body, "Phone", phone)) return Reply::Fail(400, "Phone must be a text");
+  if (auto bad = CheckNickname(call.body, nickname)) return *bad;
+  if (!ops::OptionalText(call.body, "Phone", phone))
+    return Reply::Fail(400, "Phone must be a text");
   if (auto refused = CheckGameKey(call.body)) return *refused;
 
   auto signIn = database_->GuestSignIn(device->get<std::string>(), nickname, phone);
   if (!signIn) return Reply::Fail(500, "Sign-in failed");
-  return Reply::Ok(UserModelJson(signIn->account, &signIn->secretKey));
+  return Reply::Ok(ops::UserModelJson(signIn->account, &signIn->secretKey));
+}
+
+Reply BackendServer::GameServicesLogin(const OperationCall& call) {
+  if (!call.body.is_object()) return ops::NotAnObject();
+  auto token = call.body.find("OAuthToken");
+  if (token == call.body.end() || !token->is_string() || token->get<std::string>().empty())
+    return Reply::Fail(400, "OAuthToken is required");
+  std::string nickname, email, browser;
+  if (auto bad = CheckNickname(call.body, nickname)) return *bad;
+  if (!ops::OptionalText(call.body, "Email", email))
+    return Reply::Fail(400, "Email must be a text");
+  if (!ops::OptionalText(call.body, "Browser", browser))
+    return Reply::Fail(400, "Browser must be a text");
+  if (auto refused = CheckGameKey(call.body)) return *refused;
+
+  // The identity is the token's, never the body's: only a genuine token signs anyone in.
+  auto claims = verifier_->Verify(token->get<std::string>(), Now());
+  if (!claims) return Reply::Fail(401, "The ID token is not valid");
+  if (!email.empty() && !claims->email.empty() && !SameTextIgnoringCase(email, claims->email))
+    return Reply::Fail(401, "Email does not match the ID token");
+  // Without a nickname of its own, a new account takes the provider's display name.
+  if (nickname.empty()) nickname = ops::FirstCharacters(claims->name, ops::kMaxNicknameCharacters);
+
+  auto signIn = database_->GameServicesSignIn(claims->subject, claims->email, nickname);
+  if (!signIn) return Reply::Fail(500, "Sign-in failed");
+  return Reply::Ok(ops::UserModelJson(signIn->account, &signIn->secretKey));
+}
+
+Reply BackendServer::UpdateProfile(const OperationCall& call) {
+  if (!call.body.is_object()) return ops::NotAnObject();
+  std::string nickname;
+  if (auto bad = CheckNickname(call.body, nickname)) return *bad;
+  // Accounts here have no passwords: the two fields are accepted for the client's sake, and
+  // their values are dropped right here, never stored or logged.
+  for (const char* key : {"OldPassword", "Password"}) {
+    auto it = call.body.find(key);
+    if (it != call.body.end() && !it->is_null() && !it->is_string())
+      return Reply::Fail(400, std::string(key) + " must be a text");
+  }
+  std::optional<Account> account = *call.caller;
+  // An empty nickname is what the client leaves out: it changes nothing.
+  if (!nickname.empty()) account = database_->UpdateNickname(call.caller->id, nickname);
+  if (!account) return ops::DatabaseFailed();
+  return Reply::Ok(ops::UserModelJson(*account, nullptr));
 }
 
 Reply BackendServer::UserMe(const OperationCall& call) {
   // The token is not repeated: the client keeps the one it has.
-  return Reply::Ok(UserModelJson(*call.caller, nullptr));
+  return Reply::Ok(ops::UserModelJson(*call.caller, nullptr));
 }
 
 Reply BackendServer::CurrentDate(const OperationCall& call) {

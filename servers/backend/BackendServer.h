@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "servers/backend/BackendDatabase.h"
+#include "servers/backend/IdTokenVerifier.h"
 
 namespace httplib {
 class Server;
@@ -49,6 +50,7 @@ struct OperationCall {
   Json body;                      // the parsed JSON body of a POST; null otherwise
   std::optional<Account> caller;  // the owner of the "SecretKey" header, when it names one
 
+  // The first value of a query key, matched without regard to letter case.
   const std::string* Query(const std::string& key) const;
 };
 
@@ -58,10 +60,13 @@ struct Reply {
   Json data;  // null when there is nothing to send
   std::string message = "Success";
   int totalpage = 0;
+  // Writes "data" right before "totalpage": the client turns a record sent as JSON text back
+  // into an object by a text rewrite that needs the two members side by side.
+  bool dataLast = false;
 
-  static Reply Ok(Json data) { return Reply{200, std::move(data), "Success", 0}; }
+  static Reply Ok(Json data) { return Reply{200, std::move(data), "Success", 0, false}; }
   static Reply Fail(int status, std::string message) {
-    return Reply{status, nullptr, std::move(message), 0};
+    return Reply{status, nullptr, std::move(message), 0, false};
   }
 };
 
@@ -73,8 +78,13 @@ struct BackendServerOptions {
   VersionData versionData;
   // When set, sign-ins must send this game key; empty accepts any.
   std::string gameKey;
-  // Unix seconds of the server clock; the system clock when empty.
+  // Unix seconds of the server clock; the system clock when empty. It also decides which
+  // leaderboard event a score counts for.
   std::function<std::int64_t()> clock;
+  // Checks the ID tokens of game-services sign-ins. When unset, tokens signed with
+  // idTokenSecret are accepted (SharedSecretIdTokenVerifier); with neither, none is.
+  std::shared_ptr<const IdTokenVerifier> idTokenVerifier;
+  std::string idTokenSecret;
   // Accept connections but never answer (for time-limit tests).
   bool neverAnswer = false;
   // One line per call (method, path, envelope status, time); never headers, queries or bodies.
@@ -118,16 +128,28 @@ class BackendServer {
   void HoldIfNeverAnswer();
   void Log(const std::string& line);
 
-  // Operations.
+  // Operations. Accounts:
   Reply GuestLogin(const OperationCall& call);
+  Reply GameServicesLogin(const OperationCall& call);
+  Reply UpdateProfile(const OperationCall& call);
   Reply UserMe(const OperationCall& call);
   Reply CurrentDate(const OperationCall& call);
+  // Player parameters and cloud record (StorageOperations.cpp):
+  Reply GetParameters(const OperationCall& call);
+  Reply SetParameters(const OperationCall& call);
+  Reply GetCloudRecord(const OperationCall& call);
+  Reply SetCloudRecord(const OperationCall& call);
+  // Scores, boards and push tokens (LeaderboardOperations.cpp):
+  Reply PostPoint(const OperationCall& call);
+  Reply GetBoardBySyncKey(const OperationCall& call);
+  Reply UpdateFcmId(const OperationCall& call);
 
   std::int64_t Now() const;
   std::optional<Reply> CheckGameKey(const Json& body) const;  // the refusal, if any
 
   BackendServerOptions options_;
   std::unique_ptr<BackendDatabase> database_;
+  std::shared_ptr<const IdTokenVerifier> verifier_;
   std::map<std::string, Operation> operations_;  // key: "VERB lower-case path"
 
   std::mutex versionMutex_;

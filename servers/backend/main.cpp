@@ -21,6 +21,11 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--db", options.databasePath, "SQLite database file")->capture_default_str();
   app.add_option("--game-key", options.gameKey, "Game key sign-ins must send (empty: any)");
+  // Prefer the environment: a command line is visible to every user of the machine.
+  app.add_option("--id-token-secret", options.idTokenSecret,
+                 "Secret shared with the game-services stand-in that signs ID tokens "
+                 "(empty: game-services sign-in refused)")
+      ->envname("BACKEND_ID_TOKEN_SECRET");
   app.add_option("--head-version", options.versionData.HeadVersion,
                  "Published version number in the version record");
   app.add_option("--ban-message", options.versionData.BanMessage,

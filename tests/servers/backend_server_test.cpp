@@ -207,12 +207,16 @@ TEST(BackendServer, OperationsNotOfferedAnswerWithAnEnvelopeError) {
   };
   const Case cases[] = {
       {"POST", "/api/standalone/user/register/", "POST user/register"},
-      {"GET", "/api/standalone/storage/get/", "GET storage/get"},
-      {"POST", "/api/standalone/LeaderBoard/postpoint/", "POST LeaderBoard/postpoint"},
+      {"POST", "/api/standalone/user/Login/", "POST user/Login"},
       {"GET", "/api/standalone/user/guestlogin/", "GET user/guestlogin"},  // wrong verb
       {"POST", "/api/infrastructure/currentdate/", "POST infrastructure/currentdate"},
-      {"GET", "/api/standalone/storage/getparameters?eventId=null&parameters=A,B&pageindex=0",
-       "GET storage/getparameters"},
+      {"GET", "/api/standalone/LeaderBoard/GetLeaderBoardsByGamekey?gamekey=1&pageindex=0",
+       "GET LeaderBoard/GetLeaderBoardsByGamekey"},
+      {"GET", "/api/standalone/storage/getparametersbyuserid?userId=1&eventId=null",
+       "GET storage/getparametersbyuserid"},
+      {"POST", "/api/standalone/friend/ChangeState/", "POST friend/ChangeState"},
+      {"GET", "/api/standalone/source/getmyvalue/coin/", "GET source/getmyvalue/coin"},
+      {"POST", "/api/standalone/pushnotification/ChangeState/", "POST pushnotification/ChangeState"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
