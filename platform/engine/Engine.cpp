@@ -151,7 +151,7 @@ void Engine::EndBuild() {
   // Parents come before their children in creation order, so Awake runs top-down.
   for (auto& r : refs) {
     if (!r || !r->activeInHierarchy_) continue;
-    for (size_t i = 0; i < r->components_.size() && r; ++i) ActivateComponent(r->components_[i].get());
+    for (size_t i = 0; r && i < r->components_.size(); ++i) ActivateComponent(r->components_[i].get());
   }
 }
 

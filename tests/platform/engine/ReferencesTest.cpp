@@ -123,3 +123,21 @@ TEST_F(References, HierarchyKeepsWorldPoseAndSiblingOrder) {
   EXPECT_EQ(p->transform()->parent(), nullptr);
   EXPECT_EQ(log.lines().size(), 1u);
 }
+
+TEST_F(References, AComponentThatRemovesItsObjectAtOnceDuringABuildStopsOnlyThatObject) {
+  struct SelfRemover : MonoBehaviour {
+    void Awake() override { DestroyImmediate(gameObject()); }
+  };
+  engine().RegisterScene(0, "S", [] {
+    auto* a = GameObject::Create("A");
+    a->AddComponent<SelfRemover>();
+    a->AddComponent<Plain>();
+    GameObject::Create("B")->AddComponent<Plain>();
+  });
+  LogCapture log;
+  ASSERT_TRUE(engine().LoadSceneNow(0));
+  Frames(1);
+  EXPECT_EQ(GameObject::Find("A"), nullptr);
+  EXPECT_NE(GameObject::Find("B"), nullptr);
+  EXPECT_FALSE(log.Contains("Exception"));
+}

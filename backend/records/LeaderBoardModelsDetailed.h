@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "backend/JsonMapper.h"
+#include "backend/records/LeaderBoardModelDetailed.h"
+
+namespace KelvraSDK {
+
+struct LeaderBoardModelsDetailed {
+  std::optional<int> UserPoint;
+  std::vector<LeaderBoardModelDetailed> LeaderBoards;
+  KELVRA_JSON_FIELDS(UserPoint, LeaderBoards)
+};
+
+}  // namespace KelvraSDK

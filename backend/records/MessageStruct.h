@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include "backend/JsonMapper.h"
+
+struct MessageStruct {
+  std::string title;
+  std::string body;
+  int icon = 0;
+  KELVRA_JSON_FIELDS(title, body, icon)
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+#include "backend/JsonMapper.h"
+
+struct NewsActionStruct {
+  std::string type;
+  std::string action;
+  KELVRA_JSON_FIELDS(type, action)
+};
