@@ -10,6 +10,10 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "run/ZEP_GameplayHandler.h"
+#include "run/ZEP_PlayerHandler.h"
+#include "scenes/GameplayScene.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -26,6 +30,63 @@ std::string defaultAssetsDir(const char* argv0) {
     if (std::filesystem::exists(p / "assets")) return (p / "assets").string();
   return "assets";
 }
+
+// Watches the gameplay scene's run once a frame and prints what happened: the spawn, each
+// level, each pickup and the end state.
+class RunSummary {
+ public:
+  void Observe(const eng::Engine& engine) {
+    ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance();
+    if (!run) return;
+    const double t = engine.time();
+    ZEP_PlayerHandler* car = run->playerHandler.get();
+    if (car && !spawned_) {
+      spawned_ = true;
+      const auto p = car->transform()->position();
+      std::printf("spawn: %s at (%.2f, %.2f, %.2f), %.2f s\n", car->gameObject()->name().c_str(), p.x, p.y, p.z, t);
+      energy_ = ZEP_PlayerHandler::totalEnergy;
+      boosts_ = car->boost;
+      coins_ = car->totalCoins;
+    }
+    if (run->gameLevel != level_) {
+      level_ = run->gameLevel;
+      std::printf("level %d at %.2f s (top speed %.0f km/h)\n", level_, t,
+                  level_ < static_cast<int>(run->levelSpeed.size()) ? run->levelSpeed[level_] : 0.0f);
+    }
+    if (car) {
+      const float z = car->transform()->position().z;
+      // A battery adds 33 at once; draining only ever lowers it.
+      if (ZEP_PlayerHandler::totalEnergy > energy_ + 1) std::printf("pickup: Battery at z %.0f, %.2f s\n", z, t);
+      if (car->boost > boosts_) std::printf("pickup: Boost at z %.0f, %.2f s\n", z, t);
+      if (car->totalCoins > coins_) std::printf("pickup: %+.0f points at z %.0f, %.2f s\n", car->totalCoins - coins_, z, t);
+      energy_ = ZEP_PlayerHandler::totalEnergy;
+      boosts_ = car->boost;
+      coins_ = car->totalCoins;
+    }
+    if (!ended_ && spawned_ && run->isGameover) {
+      ended_ = true;
+      const char* state = run->outOfFuelImg && run->outOfFuelImg->activeSelf()   ? "OutOfBattery"
+                          : run->explosionImg && run->explosionImg->activeSelf() ? "Explosion"
+                          : run->gameoverImg && run->gameoverImg->activeSelf()   ? "GameOver"
+                                                                                  : "Win";
+      std::printf("end: %s at %.2f s, score %d, best %d\n", state, t, run->roundScore,
+                  eng::PlayerPrefs::GetInt("BestScore", 0));
+    }
+  }
+  void Finish(const eng::Engine& engine) {
+    Observe(engine);
+    ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance();
+    if (!run) return;
+    if (!spawned_) std::printf("spawn: none\n");
+    if (!ended_) std::printf("end: not reached (battery %.1f, level %d)\n", ZEP_PlayerHandler::totalEnergy, run->gameLevel);
+  }
+
+ private:
+  bool spawned_ = false, ended_ = false;
+  int level_ = 0;
+  float energy_ = 0, coins_ = 0;
+  int boosts_ = 0;
+};
 
 }  // namespace
 
@@ -63,9 +124,17 @@ int main(int argc, char** argv) {
   try {
     eng::Engine engine(config);
     scenes::RegisterAll(engine);
+    // Started straight on the gameplay scene no menu has written the control scheme: drive
+    // with the automatic gas, as the scene is meant to be played headless.
+    if (scene == scenes::kGameplaySceneIndex && !eng::PlayerPrefs::HasKey("ControllerType"))
+      eng::PlayerPrefs::SetString("ControllerType", "Auto");
     if (!engine.LoadSceneNow(scene)) return 2;
     if (frames < 0 && seconds < 0) frames = 600;  // ten seconds unless told otherwise
+    RunSummary summary;
+    int pump = engine.AddPump([&] { summary.Observe(engine); });
     engine.Run(frames, seconds);
+    engine.RemovePump(pump);
+    summary.Finish(engine);
     std::printf("game: ran %lld frames (%.2f s of game time) in scene %d\n", engine.frameCount(),
                 engine.time(), engine.activeScene().buildIndex);
   } catch (const std::exception& e) {

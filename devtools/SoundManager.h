@@ -1,0 +1,29 @@
+#pragma once
+// A music player with a pool of effect sources for one-shot effects. The UI's tooltip plays
+// its sound through PlaySFX.
+#include <memory>
+#include <vector>
+
+#include "platform/engine/EngineAll.h"
+#include "platform/scene/AudioClip.h"
+#include "platform/scene/AudioSource.h"
+
+class SoundManager : public eng::MonoBehaviour {
+ public:
+  // The latest SoundManager created, or null; never makes one.
+  static SoundManager* Instance() { return instance_.get(); }
+
+  std::vector<eng::Ref<eng::AudioSource>> SfxSources;  // in order of preference
+  eng::Ref<eng::AudioSource> MusicSource;
+  eng::Ref<eng::AudioSource> LiveReportSource;
+  std::vector<std::shared_ptr<eng::AudioClip>> audioClips;
+  std::shared_ptr<eng::AudioClip> popupSFX, DragPlayerStart, DragPlayerRelease, RowClick, cancelSFX, okSFX, popUpSFX,
+      specialPopupSFX, MatchPopup;
+
+  void Awake() override;
+  // Plays `clip` on the first effect source that is not playing; dropped when all are busy.
+  void PlaySFX(const std::shared_ptr<eng::AudioClip>& clip);
+
+ private:
+  static inline eng::Ref<SoundManager> instance_;
+};

@@ -1,0 +1,286 @@
+#include "scenes/GameplayScene.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "online/ServerHandler.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/SceneAll.h"
+#include "platform/tween/DOTween.h"
+#include "platform/tween/TweenAnimation.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UILabel.h"
+#include "platform/vehicle/CarSettings.h"
+#include "run/OnOffManager.h"
+#include "run/ZEP_CoinsPooling.h"
+#include "run/ZEP_GameplayHandler.h"
+#include "run/ZEP_PlayerVehicles.h"
+#include "run/ZEP_Properties.h"
+#include "run/ZEP_RoadPooling.h"
+#include "run/ZEP_TrafficPooling.h"
+#include "run/ZEP_VehicleCamera.h"
+#include "run/ZEP_Viewport.h"
+#include "scenes/templates/PlayerCar.h"
+#include "scenes/templates/TouchControls.h"
+#include "shell/ChargeController.h"
+#include "shell/LanguageSpecificTextureDB.h"
+
+using namespace eng;
+
+namespace scenes {
+
+namespace {
+
+// ---- the scene's values -------------------------------------------------------------------
+
+constexpr const char* kSoloCarName = "PlayerCar";  // the room controller's carName in a solo run
+constexpr const char* kNetworkCarTemplate = "Davar_Aro_zuzuvoruvuz";
+const Vector3 kSpawn{0, 0.5f, 0};
+const float kLaneX[4] = {-5.25f, -1.75f, 1.75f, 5.25f};
+constexpr int kLevels = 20;
+constexpr float kEvenLevelSeconds = 20, kWaveLevelSeconds = 25;
+constexpr float kFirstLevelSpeed = 100, kLevelSpeedStep = 10;  // km/h: 100 .. 290
+// Flat ground in 1 km tiles: the car may drive 20 km before it runs out of road.
+constexpr int kGroundTiles = 20;
+constexpr float kGroundTile = 1000, kGroundWidth = 40;
+// Hand-placed pickups on the centre line (re-placed ahead once taken); one of each kind.
+struct PickupPlace {
+  const char* tag;
+  float z;
+};
+constexpr PickupPlace kPickups[] = {{"HundredCoins", 150}, {"Battery", 250}, {"Boost", 400}};
+constexpr float kMagicBoxZ = 2000;
+constexpr const char* kMixerName = "GameplayMixer";
+constexpr float kShakeSeconds = 0.5f, kShakeStrength = 0.4f;
+
+// Names a layer unless another part of the game already did; returns its number.
+int EnsureLayer(Engine& engine, const char* name) {
+  int l = engine.NameToLayer(name);
+  if (l >= 0) return l;
+  for (int i = 8; i < 32; ++i)
+    if (engine.LayerToName(i).empty()) {
+      engine.SetLayerName(i, name);
+      return i;
+    }
+  throw std::runtime_error(std::string("no free layer for ") + name);
+}
+
+GameObject* Make(const std::string& name, Transform* parent = nullptr, Vector3 pos = {}) {
+  GameObject* go = GameObject::Create(name);
+  if (parent) go->transform()->SetParent(parent, false);
+  go->transform()->setLocalPosition(pos);
+  return go;
+}
+
+AudioSource* MakeSource(const std::string& name, Transform* parent, float clipSeconds, bool loop,
+                        const std::shared_ptr<AudioMixerGroup>& group) {
+  GameObject* go = Make(name, parent);
+  auto* s = go->AddComponent<AudioSource>();
+  s->outputAudioMixerGroup = group;
+  s->setClip(AudioClip::Create(name, clipSeconds));
+  s->loop = loop;
+  s->playOnAwake = false;
+  return s;
+}
+
+GameObject* Trigger(const std::string& name, const std::string& tag, Vector3 pos, Vector3 size) {
+  GameObject* go = Make(name, nullptr, pos);
+  go->setTag(tag);
+  auto* box = go->AddComponent<BoxCollider>();
+  box->setSize(size);
+  box->setIsTrigger(true);
+  return go;
+}
+
+}  // namespace
+
+void RegisterGameplaySettings(Engine& engine, const std::vector<std::string>& carTemplates) {
+  auto props = std::make_shared<ZEP_Properties>();
+  props->timeScale = 1.2f;
+  props->minimumSpeedForOverSpeed = 60;
+  props->trafficCarsLayer = "TrafficCar";
+  engine.RegisterResource(ZEP_Properties::resourceName, typeid(ZEP_Properties), props);
+
+  auto vehicles = std::make_shared<ZEP_PlayerVehicles>();
+  for (const std::string& name : carTemplates) {
+    if (name == kNetworkCarTemplate) continue;  // the room's car, not a choice of the player
+    ZEP_PlayerVehicles::Vehicles v;
+    v.vehicle = engine.FindPrefab(name);
+    v.unlocked = vehicles->vehicles.empty();  // the first car is the player's from the start
+    vehicles->vehicles.push_back(std::move(v));
+  }
+  engine.RegisterResource(ZEP_PlayerVehicles::resourceName, typeid(ZEP_PlayerVehicles), vehicles);
+}
+
+void RegisterGameplay(Engine& engine) {
+  // The run's mixer is a packaged asset: the engine keeps it, the scene's snapshots point at it.
+  auto mixer = AudioMixer::Create(kMixerName);
+  mixer->AddParameter("MusicVolume", 0);
+  mixer->AddParameter("EffectsVolume", 0);
+  mixer->AddGroup("Music", "MusicVolume");
+  mixer->AddGroup("Effects", "EffectsVolume");
+  mixer->AddSnapshot("NormalMusic");
+  mixer->AddSnapshot("NormalEffects");
+  mixer->AddSnapshot("Gameover")->SetValue("MusicVolume", -10);
+  mixer->AddSnapshot("GameoverLoop")->SetValue("EffectsVolume", -20);
+  engine.RegisterResource(kMixerName, typeid(AudioMixer), mixer);
+
+  EnsureLayer(engine, "TrafficCar");
+  EnsureLayer(engine, "DestroyerObject");
+  RegisterGameplaySettings(engine, RegisterPlayerCarTemplates(engine));
+  engine.RegisterScene(kGameplaySceneIndex, "Gameplay", BuildGameplayScene);
+}
+
+void BuildGameplayScene() {
+  // The vehicle package's settings for this scene: touch controls, automatic reset.
+  CarSettings& car = CarSettings::Instance();
+  car.controllerType = CarSettings::ControllerType::Mobile;
+  car.UIButtonSensitivity = 3;
+  car.UIButtonGravity = 5;
+  car.autoReset = true;
+
+  // The room controller comes first, so the run's time scale (set after it) is the one in force.
+  auto* room = Make("ServerHandler")->AddComponent<ServerHandler>();
+  room->carName = kSoloCarName;
+  Make("ChargeController")->AddComponent<ChargeController>();
+
+  auto* fonts = Make("LanguageFonts")->AddComponent<LanguageSpecificTextureDB>();
+  fonts->PersianFont = std::make_shared<Font>("Vazir");
+  fonts->EnglishFont = std::make_shared<Font>("Roboto");
+
+  // Light with its flare.
+  GameObject* sun = Make("Directional Light", nullptr, {0, 50, 0});
+  sun->transform()->setEulerAngles({50, -30, 0});
+  auto* light = sun->AddComponent<Light>();
+  light->type = LightType::Directional;
+  light->flare = std::make_shared<Flare>(Flare{"Sun"});
+
+  // Ground: flat road tiles at y 0.
+  GameObject* road = Make("Ground");
+  for (int i = 0; i < kGroundTiles; ++i) {
+    GameObject* tile = Make("GroundTile" + std::to_string(i), road->transform(),
+                            {0, -0.5f, -100 + kGroundTile * 0.5f + kGroundTile * static_cast<float>(i)});
+    tile->AddComponent<BoxCollider>()->setSize({kGroundWidth, 1, kGroundTile});
+  }
+
+  // Chase camera rig: the rig moves, the child camera carries the damage shake.
+  GameObject* rig = Make("VehicleCamera", nullptr, {0, 6, -4});
+  GameObject* camObj = Make("Main Camera", rig->transform());
+  camObj->setTag("MainCamera");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->setFieldOfView(50);
+  camObj->AddComponent<FlareLayer>();
+  camObj->AddComponent<AudioListener>();
+  auto* shake = camObj->AddComponent<TweenAnimation>();
+  shake->autoPlay = false;
+  Ref<Transform> shaken = camObj->transform();
+  shake->create = [shaken] {
+    return shaken ? DOShakePosition(shaken.get(), kShakeSeconds, kShakeStrength) : Tween{};
+  };
+  GameObject* depth = Make("CameraDepth");
+  auto* chase = rig->AddComponent<ZEP_VehicleCamera>();
+  chase->depth = depth->transform();
+  chase->ShakeComponent = shake;
+  chase->highwayCam = false;  // the intro dolly looks at the car from in front
+
+  // Start places.
+  GameObject* spawnMarker = Make("Spawn", nullptr, kSpawn);
+  GameObject* spawnPoint = Make("SpawnPoint", nullptr, kSpawn);
+  GameObject* starts[4];
+  for (int i = 0; i < 4; ++i) starts[i] = Make("SpawnPoint" + std::to_string(i + 1), nullptr, {kLaneX[i], 0.5f, 0});
+
+  // Music and effects, and the mixer's snapshots.
+  GameObject* audio = Make("Audio");
+  Transform* at = audio->transform();
+  auto mixer = Resources::Load<AudioMixer>(kMixerName);
+  if (!mixer) throw std::runtime_error("the gameplay mixer is not registered");
+  SceneSystem::Get().Add(mixer);
+  auto normalMusic = mixer->FindSnapshot("NormalMusic");
+  auto normalEffects = mixer->FindSnapshot("NormalEffects");
+  auto gameover = mixer->FindSnapshot("Gameover");
+  auto gameoverLoop = mixer->FindSnapshot("GameoverLoop");
+  auto music = mixer->FindMatchingGroups("Music").front();
+  auto effects = mixer->FindMatchingGroups("Effects").front();
+
+  // HUD objects the run reaches.
+  GameObject* hud = Make("HUD");
+  hud->AddComponent<RectTransform>()->setSizeDelta({1280, 720});
+  std::vector<Ref<GameObject>> gauges;
+  for (const char* g : {"SpeedoMeter", "FeulMeter", "BoostGauge", "DistanceCounter"})
+    gauges.push_back(Make(g, hud->transform()));
+  GameObject* gameoverImg = Make("GameoverImg", hud->transform());
+  GameObject* outOfFuelImg = Make("OutOfFuelImg", hud->transform());
+  GameObject* explosionImg = Make("ExplosionImg", hud->transform());
+  gameoverImg->SetActive(false);
+  GameObject* resultPanel = Make("ResultPanel", hud->transform());
+  resultPanel->SetActive(false);
+  GameObject* ranking = Make("Ranking", hud->transform());
+  GameObject* matchPanel = Make("MatchPanel", hud->transform());
+  GameObject* popupObj = Make("PointsPopup", hud->transform());
+  auto* popup = popupObj->AddComponent<ZEP_Viewport>();
+  GameObject* labelObj = Make("PointsLabel", popupObj->transform());
+  popup->text = labelObj->AddComponent<UILabel>();
+  popup->anim = labelObj->AddComponent<Animation>();
+  popup->wsRT = hud->GetComponent<RectTransform>();
+
+  // Touch driving controls (the scheme comes from "ControllerType").
+  BuildTouchControls();
+
+  // Highway pools and the things on the road.
+  Make("Highway RoadGroup")->AddComponent<ZEP_RoadPooling>();
+  Make("Traffic Pooling")->AddComponent<ZEP_TrafficPooling>();
+  GameObject* coinsPool = Make("Pickup Pooling", nullptr, kSpawn);
+  coinsPool->AddComponent<ZEP_CoinsPooling>();
+  for (const PickupPlace& p : kPickups) Trigger(p.tag, p.tag, {0, 0.5f, p.z}, {2, 2, 2});
+  Trigger("MagicBox", "MagicBox", {0, 0.5f, kMagicBoxZ}, {3, 3, 3});
+  GameObject* wave = Make("Cube", nullptr, {0, 0, -100});
+  GameObject* chunks = Make("Chunks");
+
+  auto* board = Make("OnOffManager")->AddComponent<OnOffManager>();
+  board->explosionWave = wave;
+  board->wave = true;
+  board->chunk = chunks;
+  board->chunks = true;
+  board->matchPanel = matchPanel;
+  board->onlinePanel = false;
+  board->pooling = coinsPool;
+  board->roadObjects = true;
+
+  // The run controller, after the room controller and the camera.
+  auto* run = Make("GameplayHandler")->AddComponent<ZEP_GameplayHandler>();
+  run->gauges = gauges;
+  run->_gameType = ZEP_GameplayHandler::GameType::highwayMode;
+  run->_dayType = ZEP_GameplayHandler::DayType::day;
+  run->network = false;
+  run->spawnPoint = spawnPoint->transform();
+  run->spawnPoint1 = starts[0]->transform();
+  run->spawnPoint2 = starts[1]->transform();
+  run->spawnPoint3 = starts[2]->transform();
+  run->spawnPoint4 = starts[3]->transform();
+  run->resultPanel = resultPanel;
+  run->ranking = ranking;
+  run->cameraa = rig;
+  for (int i = 0; i < kLevels; ++i) {
+    run->timeToNextLevel.push_back(i % 2 == 0 ? kEvenLevelSeconds : kWaveLevelSeconds);
+    run->levelSpeed.push_back(kFirstLevelSpeed + kLevelSpeedStep * static_cast<float>(i));
+  }
+  run->stateNormal = MakeSource("stateNormal", at, 120, true, music);
+  run->stateWaveComing = MakeSource("stateWaveComing", at, 30, true, music);
+  run->stateWaveOn = MakeSource("stateWaveOn", at, 60, true, music);
+  run->stateWavePreOff = MakeSource("stateWavePreOff", at, 12, false, music);
+  run->stateGameoverLoop = MakeSource("stateGameoverLoop", at, 40, true, music);
+  run->waveEffect = MakeSource("waveEffect", at, 20, true, effects);
+  run->wavePreEffect = MakeSource("wavePreEffect", at, 3, false, effects);
+  run->waveAlarmEffect = MakeSource("waveAlarmEffect", at, 5, true, effects);
+  run->stateGameover = MakeSource("stateGameover", at, 6, false, effects);
+  run->normalMusic = normalMusic;
+  run->normalEffects = normalEffects;
+  run->gameover = gameover;
+  run->gameoverLoop = gameoverLoop;
+  run->gameoverImg = gameoverImg;
+  run->outOfFuelImg = outOfFuelImg;
+  run->explosionImg = explosionImg;
+  run->spawn = spawnMarker;
+}
+
+}  // namespace scenes

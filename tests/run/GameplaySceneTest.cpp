@@ -1,0 +1,122 @@
+// Scene 2 as built: its values, the order of the first frame, and the car with the camera.
+#include <gtest/gtest.h>
+
+#include "platform/physics/Rigidbody.h"
+#include "run/GameplaySceneFixture.h"
+#include "run/OnOffManager.h"
+#include "run/ZEP_CoinsPooling.h"
+#include "run/ZEP_RoadPooling.h"
+#include "run/ZEP_TrafficPooling.h"
+
+using namespace eng;
+using testsupport::GameplaySceneTest;
+
+namespace {
+
+TEST_F(GameplaySceneTest, RunSettingsAreTheOnesInForce) {
+  LoadGameplay();
+  // The room controller sets 1 when made; the run controller, made after it, sets its own.
+  EXPECT_FLOAT_EQ(1.2f, engine().timeScale());
+  ZEP_GameplayHandler& gh = run();
+  ASSERT_EQ(20u, gh.timeToNextLevel.size());
+  ASSERT_EQ(20u, gh.levelSpeed.size());
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_FLOAT_EQ(i % 2 ? 25.0f : 20.0f, gh.timeToNextLevel[i]);
+    EXPECT_FLOAT_EQ(100.0f + 10.0f * i, gh.levelSpeed[i]);
+  }
+  EXPECT_EQ(ZEP_GameplayHandler::GameType::highwayMode, gh._gameType);
+  EXPECT_FALSE(gh.network);
+  ASSERT_NE(nullptr, ZEP_PlayerVehicles::Instance());
+  EXPECT_FALSE(ZEP_PlayerVehicles::Instance()->vehicles.empty());
+  EXPECT_GE(LayerMask::NameToLayer("TrafficCar"), 8);
+
+  auto* board = FindObjectOfType<OnOffManager>();
+  ASSERT_NE(nullptr, board);
+  EXPECT_FALSE(board->matchPanel->activeSelf());
+  EXPECT_TRUE(board->chunk->activeSelf());
+  EXPECT_TRUE(board->pooling->GetComponent<ZEP_CoinsPooling>()->enabled());
+}
+
+TEST_F(GameplaySceneTest, SoloSpawnWiresTheCarAndItsFirstFrameComesBeforePhysics) {
+  LoadGameplay();
+  long long stepsAtSpawn = -1;
+  int id = ZEP_GameplayHandler::OnPlayerSpawned.Add([&](ZEP_PlayerHandler*) {
+    stepsAtSpawn = engine().fixedStepCount();
+  });
+  Frames(1);
+  ZEP_GameplayHandler::OnPlayerSpawned.Remove(id);
+
+  ZEP_PlayerHandler* c = car();
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ(0, stepsAtSpawn);
+  EXPECT_TRUE(c->started());  // in the same frame, ahead of that frame's physics step
+  EXPECT_EQ(c, lastSpawned);
+  EXPECT_EQ(c, run().playerHandler.get());
+  EXPECT_EQ(ServerHandler::instance->carName, c->gameObject()->name());
+  EXPECT_GE(run().botLevel, 1);
+  EXPECT_LE(run().botLevel, 8);
+  Transform* t = c->transform();
+  EXPECT_EQ(t, ZEP_RoadPooling::Instance()->reference.get());
+  EXPECT_EQ(t, ZEP_TrafficPooling::Instance()->playerVehicle.get());
+  EXPECT_EQ(t, ZEP_CoinsPooling::Instance()->playerVehicle.get());
+  EXPECT_EQ(t, run().vehicleCamera->_playerCar());
+  EXPECT_TRUE(run().vehicleCamera->reverseCam);
+  EXPECT_EQ(1, PlayerPrefs::GetInt("TotalHighwayPlays", 0));
+  // The spawn's push forward.
+  EXPECT_GT(c->rigid->velocity().z, 1.0f);
+}
+
+TEST_F(GameplaySceneTest, PlayCounterRisesOnEveryLoad) {
+  for (int i = 1; i <= 3; ++i) {
+    LoadGameplay();
+    Frames(1);
+    EXPECT_EQ(i, PlayerPrefs::GetInt("TotalHighwayPlays", 0));
+  }
+}
+
+TEST_F(GameplaySceneTest, CameraFollowsTheCarAndShakesOnAHit) {
+  LoadGameplay();
+  Frames(1);
+  ZEP_PlayerHandler* c = car();
+  ASSERT_NE(nullptr, c);
+  ZEP_VehicleCamera* chase = run().vehicleCamera;
+  // Past the dolly and the grace period of the spawn.
+  for (int i = 0; i < FramesFor(6); ++i) {
+    c->rigid->setVelocity({0, 0, 20});
+    Frames(1);
+  }
+  const Vector3 carPos = c->transform()->position();
+  const Vector3 camPos = chase->transform()->position();
+  EXPECT_NEAR(carPos.z - 4, camPos.z, 0.5f);
+  EXPECT_NEAR(carPos.x, camPos.x, 0.2f);
+  EXPECT_NEAR(carPos.y + 6, camPos.y, 0.5f);
+
+  Transform* lens = chase->cam->transform();
+  ASSERT_LT(lens->localPosition().magnitude(), 1e-4f);
+  c->setHealth(c->Health() - 1);
+  float furthest = 0;
+  for (int i = 0; i < 20; ++i) {
+    Frames(1);
+    furthest = std::max(furthest, lens->localPosition().magnitude());
+  }
+  EXPECT_GT(furthest, 0.05f);
+}
+
+TEST_F(GameplaySceneTest, CentreLinePickupIsTakenByTagAndPlacedAhead) {
+  LoadGameplay();
+  Frames(1);
+  ZEP_PlayerHandler* c = car();
+  ASSERT_NE(nullptr, c);
+  GameObject* coin = GameObject::FindWithTag("HundredCoins");
+  ASSERT_NE(nullptr, coin);
+  const float before = coin->transform()->position().z;
+  ASSERT_TRUE(FramesUntil([&] {
+    c->rigid->setVelocity({0, 0, 25});
+    return c->transform()->position().z > before + 5;
+  }, 1000));
+  EXPECT_FLOAT_EQ(100, c->totalCoins);  // 90 km/h: multiplier 1
+  EXPECT_GE(coin->transform()->position().z, before + 300);
+  EXPECT_TRUE(coin->activeSelf());
+}
+
+}  // namespace
