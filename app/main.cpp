@@ -1,5 +1,5 @@
 // The game program: parses the command line, makes the data folder, starts the engine on the
-// asked scene and runs the loop (headless here; the window comes with the renderer).
+// asked scene and runs the loop, in a window when there is a display, headless otherwise.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Render.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/ZEP_PlayerHandler.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   bool log = false;
   unsigned seed = 12345;
+  std::string screenshot;
   cli.add_option("--data-dir", dataDir, "Persistent data folder (preferences, profile)");
   cli.add_option("--assets-dir", assetsDir, "Packaged data folder (assets/)");
   cli.add_option("--scene", scene, "Build index of the first scene")->check(CLI::Range(0, 3));
@@ -108,15 +110,19 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", headless, "Run without a window, on a fixed 1/60 s frame");
   cli.add_option("--seed", seed, "Seed of the random source");
   cli.add_flag("--log", log, "Print the engine log");
+  cli.add_option("--screenshot", screenshot, "Draw frame --frames (default 1) to this PNG file and exit");
   CLI11_PARSE(cli, argc, argv);
 
   if (assetsDir.empty()) assetsDir = defaultAssetsDir(argv[0]);
   eng::Debug::setEcho(log);
 
-  // There is no window yet: every run is headless, on the deterministic clock.
-  if (!headless) std::fprintf(stderr, "game: no renderer in this build; running headless\n");
+  // A window when there is a display and nobody asked for headless; otherwise (and for
+  // screenshots) the deterministic 1/60 s clock.
+  const bool windowed = !headless && screenshot.empty() && eng::DisplayAvailable();
+  if (!headless && !windowed && screenshot.empty())
+    std::fprintf(stderr, "game: no display; running headless\n");
   eng::EngineConfig config;
-  config.fixedFrameTime = 1.0f / 60.0f;
+  if (!windowed) config.fixedFrameTime = 1.0f / 60.0f;
   config.seed = seed;
   config.dataPath = dataDir;
   config.assetsPath = assetsDir;
@@ -129,6 +135,18 @@ int main(int argc, char** argv) {
     if (scene == scenes::kGameplaySceneIndex && !eng::PlayerPrefs::HasKey("ControllerType"))
       eng::PlayerPrefs::SetString("ControllerType", "Auto");
     if (!engine.LoadSceneNow(scene)) return 2;
+    if (!screenshot.empty()) {
+      const bool ok = eng::RenderScreenshot(engine, frames > 0 ? static_cast<int>(frames) : 1, screenshot);
+      std::printf("game: %s %s\n", ok ? "wrote" : "could not write", screenshot.c_str());
+      return ok ? 0 : 1;
+    }
+    if (windowed) {
+      eng::WindowOptions window;
+      window.maxFrames = frames;
+      window.maxSeconds = seconds;
+      if (eng::RunWindowed(engine, window)) return 0;
+      std::fprintf(stderr, "game: no window could be opened; running headless\n");
+    }
     if (frames < 0 && seconds < 0) frames = 600;  // ten seconds unless told otherwise
     RunSummary summary;
     int pump = engine.AddPump([&] { summary.Observe(engine); });

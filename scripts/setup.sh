@@ -11,6 +11,8 @@ PACKAGES=(
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
   libenet-dev libcli11-dev
   libicu-dev libidn2-dev libpng-dev libjpeg-dev
+  libsdl2-dev libfreetype-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  fonts-dejavu-core fonts-farsiweb xvfb xauth
   python3
 )
 
