@@ -65,6 +65,13 @@ eng::Json IRequest::BuildJson(const std::vector<ParameterSet>& parameterSets) co
 std::shared_ptr<eng::HttpRequest> IRequest::SetRequest(Verb method) {
   std::shared_ptr<eng::HttpRequest> http;
   const std::string shownUrl = SecretFields::MaskUrl(url);
+  // The server kinds without an address build bare paths ("friend/request/"); the HTTP client
+  // would take the first part for a host name and go looking for it. Such a request is made
+  // without an HTTP request and so fails at the HTTP level, as nothing can answer it.
+  if (url.find("://") == std::string::npos) {
+    eng::Debug::LogError("No server address for " + shownUrl);
+    return nullptr;
+  }
   if (method == Verb::GET) {
     http = eng::HttpRequest::Get(url);
     eng::Debug::Log("<color=#gold>" + shownUrl + "</color>\r\n");
@@ -120,7 +127,7 @@ void IRequest::SetResponse() {
     retryState = true;
   } else if (!request || request->hasError()) {
     httpError = true;
-    const std::string error = request ? request->error() : "no HTTP request is made for this verb";
+    const std::string error = request ? request->error() : "no HTTP request is made for this verb or address";
     eng::Debug::LogError(shownUrl + "  " + error);
     SendFailureReport();
     retryState = true;

@@ -81,6 +81,11 @@ RequestBuilder& RequestBuilder::AddParam(std::string key, eng::Json value, std::
   return *this;
 }
 
+RequestBuilder& RequestBuilder::AddParameterSet() {
+  parameters_.emplace_back();
+  return *this;
+}
+
 RequestBuilder& RequestBuilder::Page(int pgae, int size) {
   index_ = pgae;
   size_ = size;

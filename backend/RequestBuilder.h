@@ -35,6 +35,9 @@ class RequestBuilder : public IBuilder {
   RequestBuilder& AddUrlPart(const std::string& endPoint) override;
   // Index may be at most one past the last parameter set (std::invalid_argument otherwise).
   RequestBuilder& AddParam(std::string key, eng::Json value, std::size_t index = 0) override;
+  // Opens the next parameter set with no entries yet: a body of {} for a call without fields,
+  // or an empty object in a list body.
+  RequestBuilder& AddParameterSet();
   RequestBuilder& Page(int pgae, int size) override;
   RequestBuilder& Page(int pgae) override;
 

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "backend/DbRecord.h"
 #include "backend/JsonMapper.h"
 
 namespace KelvraSDK {
 
-class Score {
+class Score : public DbRecord<Score> {
  public:
   enum class Status { SENT = 1, PEND = 0, FAILED = -1 };
 

@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "backend/DbRecord.h"
 #include "backend/JsonMapper.h"
 
 namespace KelvraSDK {
 
-class UserModel {
+class UserModel : public DbRecord<UserModel> {
  public:
   int Id = 0;
   std::string Nickname;
