@@ -1,10 +1,14 @@
 #include "scenes/SceneRegistry.h"
 
 #include "scenes/GameplayScene.h"
+#include "uikit/UIToolkitAdditions.h"
 
 namespace scenes {
 
 void RegisterAll(eng::Engine& engine) {
+  // The game's label and tooltip additions (Persian shaping, fonts by language, alignment by
+  // language) go in before any scene builds a label.
+  UIToolkitAdditions::Install();
   // The subsystems fill these scenes as they are built; until then they load empty.
   engine.RegisterScene(0, "Start", [] {});
   engine.RegisterScene(1, "NewMenu", [] {});

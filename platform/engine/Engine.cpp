@@ -8,6 +8,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/TypeName.h"
 
 namespace eng {
 namespace {
@@ -16,13 +17,8 @@ Engine* g_current = nullptr;
 std::string typeName(const Object* o) {
   if (!o) return "?";
   if (auto* go = dynamic_cast<const GameObject*>(o)) return "'" + go->name() + "'";
-  if (auto* c = dynamic_cast<const Component*>(o)) {
-    std::string n = typeid(*c).name();
-    // Strip the mangling's length prefixes enough to be readable in a log line.
-    size_t i = 0;
-    while (i < n.size() && (std::isdigit(static_cast<unsigned char>(n[i])) || n[i] == 'N')) ++i;
-    return n.substr(i) + " on '" + (c->gameObject() ? c->gameObject()->name() : std::string("?")) + "'";
-  }
+  if (auto* c = dynamic_cast<const Component*>(o))
+    return ShortTypeName(typeid(*c)) + " on '" + (c->gameObject() ? c->gameObject()->name() : std::string("?")) + "'";
   return "?";
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// What a MenuManager holds per menu type: the template a copy is made from (built as a child
+// of the manager), or a menu object already placed in the scene, which is used as it is (the
+// engine's templates are builders; a live object is not copied).
+#include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
+
+namespace MenuSystem::Menu {
+
+class MenuTemplateBase {
+ public:
+  virtual ~MenuTemplateBase() = default;
+  virtual bool empty() const = 0;
+};
+
+template <class T>
+class MenuTemplate : public MenuTemplateBase {
+ public:
+  eng::PrefabRef prefab;
+  eng::Ref<T> menu;
+
+  bool empty() const override { return !prefab && !menu; }
+
+  // The menu object callers fill before it is shown: the scene's, else the live copy.
+  T* get() const;
+  T* operator->() const {
+    T* m = get();
+    if (!m) throw eng::MissingReferenceException("The menu has not been made yet.");
+    return m;
+  }
+};
+
+}  // namespace MenuSystem::Menu
