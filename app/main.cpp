@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -14,7 +15,9 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/ZEP_PlayerHandler.h"
+#include "scenes/Autopilot.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/RunSummary.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -31,63 +34,6 @@ std::string defaultAssetsDir(const char* argv0) {
     if (std::filesystem::exists(p / "assets")) return (p / "assets").string();
   return "assets";
 }
-
-// Watches the gameplay scene's run once a frame and prints what happened: the spawn, each
-// level, each pickup and the end state.
-class RunSummary {
- public:
-  void Observe(const eng::Engine& engine) {
-    ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance();
-    if (!run) return;
-    const double t = engine.time();
-    ZEP_PlayerHandler* car = run->playerHandler.get();
-    if (car && !spawned_) {
-      spawned_ = true;
-      const auto p = car->transform()->position();
-      std::printf("spawn: %s at (%.2f, %.2f, %.2f), %.2f s\n", car->gameObject()->name().c_str(), p.x, p.y, p.z, t);
-      energy_ = ZEP_PlayerHandler::totalEnergy;
-      boosts_ = car->boost;
-      coins_ = car->totalCoins;
-    }
-    if (run->gameLevel != level_) {
-      level_ = run->gameLevel;
-      std::printf("level %d at %.2f s (top speed %.0f km/h)\n", level_, t,
-                  level_ < static_cast<int>(run->levelSpeed.size()) ? run->levelSpeed[level_] : 0.0f);
-    }
-    if (car) {
-      const float z = car->transform()->position().z;
-      // A battery adds 33 at once; draining only ever lowers it.
-      if (ZEP_PlayerHandler::totalEnergy > energy_ + 1) std::printf("pickup: Battery at z %.0f, %.2f s\n", z, t);
-      if (car->boost > boosts_) std::printf("pickup: Boost at z %.0f, %.2f s\n", z, t);
-      if (car->totalCoins > coins_) std::printf("pickup: %+.0f points at z %.0f, %.2f s\n", car->totalCoins - coins_, z, t);
-      energy_ = ZEP_PlayerHandler::totalEnergy;
-      boosts_ = car->boost;
-      coins_ = car->totalCoins;
-    }
-    if (!ended_ && spawned_ && run->isGameover) {
-      ended_ = true;
-      const char* state = run->outOfFuelImg && run->outOfFuelImg->activeSelf()   ? "OutOfBattery"
-                          : run->explosionImg && run->explosionImg->activeSelf() ? "Explosion"
-                          : run->gameoverImg && run->gameoverImg->activeSelf()   ? "GameOver"
-                                                                                  : "Win";
-      std::printf("end: %s at %.2f s, score %d, best %d\n", state, t, run->roundScore,
-                  eng::PlayerPrefs::GetInt("BestScore", 0));
-    }
-  }
-  void Finish(const eng::Engine& engine) {
-    Observe(engine);
-    ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance();
-    if (!run) return;
-    if (!spawned_) std::printf("spawn: none\n");
-    if (!ended_) std::printf("end: not reached (battery %.1f, level %d)\n", ZEP_PlayerHandler::totalEnergy, run->gameLevel);
-  }
-
- private:
-  bool spawned_ = false, ended_ = false;
-  int level_ = 0;
-  float energy_ = 0, coins_ = 0;
-  int boosts_ = 0;
-};
 
 }  // namespace
 
@@ -110,9 +56,25 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", headless, "Run without a window, on a fixed 1/60 s frame");
   cli.add_option("--seed", seed, "Seed of the random source");
   cli.add_flag("--log", log, "Print the engine log");
+  std::string autopilot;
+  cli.add_option("--autopilot", autopilot,
+                 "Drive the gameplay scene headless towards a goal: survive, battery, wreck, wave or win");
   cli.add_option("--screenshot", screenshot, "Draw frame --frames (default 1) to this PNG file and exit");
   CLI11_PARSE(cli, argc, argv);
 
+  std::optional<scenes::Autopilot::Goal> goal;
+  if (!autopilot.empty()) {
+    goal = scenes::Autopilot::ParseGoal(autopilot);
+    if (!goal) {
+      std::fprintf(stderr, "game: unknown autopilot goal '%s' (survive, battery, wreck, wave or win)\n", autopilot.c_str());
+      return 2;
+    }
+    if (scene != scenes::kGameplaySceneIndex) {
+      std::fprintf(stderr, "game: the autopilot drives the gameplay scene (--scene %d)\n", scenes::kGameplaySceneIndex);
+      return 2;
+    }
+    headless = true;  // the autopilot's runs are the deterministic headless ones
+  }
   if (assetsDir.empty()) assetsDir = defaultAssetsDir(argv[0]);
   eng::Debug::setEcho(log);
 
@@ -147,10 +109,23 @@ int main(int argc, char** argv) {
       if (eng::RunWindowed(engine, window)) return 0;
       std::fprintf(stderr, "game: no window could be opened; running headless\n");
     }
-    if (frames < 0 && seconds < 0) frames = 600;  // ten seconds unless told otherwise
-    RunSummary summary;
-    int pump = engine.AddPump([&] { summary.Observe(engine); });
+    // Ten seconds unless told otherwise; an autopilot run goes on until its end (at most
+    // fifteen minutes).
+    if (frames < 0 && seconds < 0) {
+      if (goal) seconds = 900;
+      else frames = 600;
+    }
+    scenes::RunSummary summary;
+    std::optional<scenes::Autopilot> driver;
+    if (goal) driver.emplace(*goal);
+    int pump = engine.AddPump([&] {
+      summary.Observe(engine);
+      // Once the run has ended, one more second for its end sequence to show, then stop.
+      if (driver && summary.ended() && engine.time() > summary.endTime() + 1) engine.RequestQuit();
+    });
+    if (driver) driver->Attach(engine);
     engine.Run(frames, seconds);
+    if (driver) driver->Detach();
     engine.RemovePump(pump);
     summary.Finish(engine);
     std::printf("game: ran %lld frames (%.2f s of game time) in scene %d\n", engine.frameCount(),

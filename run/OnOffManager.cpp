@@ -1,12 +1,13 @@
 #include "run/OnOffManager.h"
 
+#include "run/WaveExplosion.h"
 #include "run/ZEP_CoinsPooling.h"
 
 using namespace eng;
 
 void OnOffManager::Awake() {
-  // The wave's own component carries the `wave` switch once the chasing wave is on the
-  // highway; until then the object is left as the scene made it.
+  if (explosionWave)
+    if (auto* w = explosionWave->GetComponent<WaveExplosion>()) w->setEnabled(wave);
   if (chunk) chunk->SetActive(chunks);
   if (matchPanel) matchPanel->SetActive(onlinePanel);
   if (pooling)

@@ -268,11 +268,6 @@ void QVD_CarControllerV3::highVelocity(float value) {
   rigid->setVelocity(Vector3(0, 0, rigid->velocity().z + value));
 }
 
-void QVD_CarControllerV3::distracting() {
-  // The skid itself (timed side forces over about three seconds) belongs to the hole drift,
-  // which arrives with the holes; until then a hole leaves the car on its line.
-}
-
 void QVD_CarControllerV3::ChangeScheme(int mode) {
   if (auto* mb = Engine::current().FindObjectOfType<QVD_MobileButtons>()) mb->ChangeController(mode);
 }

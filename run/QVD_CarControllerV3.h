@@ -48,8 +48,17 @@ class QVD_CarControllerV3 : public eng::CarControllerV3 {
 
   // Velocity becomes (0, 0, forward velocity + value): the boost's kick.
   void highVelocity(float value);
-  // Starts the hole drift.
+  // The hole drift: a scripted skid of about 3 s away from the hole's side (`directionHole`),
+  // back towards it and a wobble out, under a fast side-force shake.
   void distracting();
+  eng::Coroutine distracts();
+  eng::Coroutine distract(float endTime, std::string typeAnimation);
+  void distractIt(const std::string& direction, float angle, const std::string& whichStrightDrift, bool finalDistract,
+                  float disQuantity);
+  eng::Coroutine shaking(int quantity, std::string direction);
+  void forceToVehichle(const std::string& direction);
+  static std::string changeDirectionHole(const std::string& holeDirection);
+  void changeDirection();
   void EnableAutogas();
   void DisableAutogas();
   void EnableGyro();

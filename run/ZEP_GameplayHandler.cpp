@@ -1,16 +1,24 @@
 #include "run/ZEP_GameplayHandler.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 #include "devtools/ZEP_ArenaHandler.h"
+#include "online/ArrangePlayers.h"
 #include "online/ServerHandler.h"
 #include "online/multiplayer/gameOver.h"
 #include "platform/data/Json.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Animator.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
+#include "run/AudioTimeManager.h"
+#include "run/GUIController.h"
 #include "run/QVD_CarControllerV3.h"
+#include "run/WaveExplosion.h"
 #include "run/ZEP_CoinsPooling.h"
 #include "run/ZEP_PlayerHandler.h"
 #include "run/ZEP_PlayerVehicles.h"
@@ -28,18 +36,12 @@ namespace {
 
 constexpr const char* kNetworkCarTemplate = "Davar_Aro_zuzuvoruvuz";
 
+// The wave's speed margin by level, km/h.
+constexpr std::array<int, 20> kSpeedDiff = {0, 5, 5, 7, 8, 8, 9, 10, 11, 12, 13, 15, 16, 18, 19, 21, 22, 25, 28, 40};
+
 ServerHandler* Room() { return ServerHandler::instance.get(); }
 bool Multiplayer() { return Room() && Room()->multiplayer; }
 bool BotMode() { return Room() && Room()->botMode; }
-
-// The local player's user id (decimal text in the local roster record); 0 when unknown.
-int LocalPlayerId() {
-  if (!Room()) return 0;
-  const std::string& s = Room()->myMockData.id;
-  int id = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), id);
-  return (ec == std::errc{} && p == s.data() + s.size()) ? id : 0;
-}
 
 void Show(const Ref<GameObject>& go, bool on) {
   if (go) go->SetActive(on);
@@ -49,9 +51,6 @@ bool Shown(const Ref<GameObject>& go) { return go && go->activeSelf(); }
 void Play(const Ref<AudioSource>& a) {
   if (a) a->Play();
 }
-
-// The chasing wave is not part of the highway yet, so it never moves.
-bool WaveIsMoving() { return false; }
 
 // A scene value the run needs is missing: a configuration fault of the scene, reported once.
 void ReportMissing(const std::string& what) {
@@ -66,6 +65,14 @@ ZEP_GameplayHandler* ZEP_GameplayHandler::Instance() {
     cached_ = FindObjectOfType<ZEP_GameplayHandler>();
   }
   return cached_.get();
+}
+
+int ZEP_GameplayHandler::LocalPlayerId() {
+  if (!Room()) return 0;
+  const std::string& s = Room()->myMockData.id;
+  int id = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), id);
+  return (ec == std::errc{} && p == s.data() + s.size()) ? id : 0;
 }
 
 int ZEP_GameplayHandler::LossKindOf(GameOverState state) {
@@ -86,10 +93,12 @@ void ZEP_GameplayHandler::Awake() {
   vehicleCamera = FindObjectOfType<ZEP_VehicleCamera>();
   if (PlayerPrefs::GetInt("LensFlares", 1) == 0) ApplyLensFlares();
 
-  // The timeline reads levelSpeed at every level it reaches; a short table would read past it.
-  if (levelSpeed.size() < timeToNextLevel.size())
-    Debug::LogError("ZEP_GameplayHandler: levelSpeed has " + std::to_string(levelSpeed.size()) +
-                    " entries for " + std::to_string(timeToNextLevel.size()) + " levels");
+  // The timeline applies every level from 1 up to the smaller of 19 and the number of
+  // durations; a shorter speed table is a scene fault (those levels keep the top speed).
+  const size_t needed = std::min<size_t>(19, timeToNextLevel.size()) + 1;
+  if (!timeToNextLevel.empty() && levelSpeed.size() < needed)
+    Debug::LogError("ZEP_GameplayHandler: levelSpeed has " + std::to_string(levelSpeed.size()) + " entries, the timeline needs " +
+                    std::to_string(needed));
 }
 
 void ZEP_GameplayHandler::ApplyLensFlares() {
@@ -102,7 +111,7 @@ void ZEP_GameplayHandler::Start() {
   if (!multiplayer) Play(stateNormal);
   StartCoroutine(IntroDolly());
   if (!multiplayer) {
-    StartCoroutine(LevelController());
+    StartNamedCoroutine("LevelController", LevelController());
     SpawnPlayer(PlayerPrefs::GetInt("SelectedVehicleIndex", 0), false, 0, 0);
   }
   if (normalMusic) normalMusic->TransitionTo(0);
@@ -264,49 +273,249 @@ Coroutine ZEP_GameplayHandler::IntroDolly() {
 
 Coroutine ZEP_GameplayHandler::LevelController() {
   gameLevel = 0;
-  if (timeToNextLevel.empty()) {
-    ReportMissing("level durations (timeToNextLevel)");
-    co_return;
-  }
-  const int levels = static_cast<int>(timeToNextLevel.size());
   for (;;) {
-    co_await WaitForSeconds{timeToNextLevel[gameLevel]};
+    // The table is a scene value: an empty one leaves the run on level 0.
+    if (timeToNextLevel.empty()) {
+      ReportMissing("level durations (timeToNextLevel)");
+      co_return;
+    }
+    const int levels = static_cast<int>(timeToNextLevel.size());
+    co_await WaitForSeconds{timeToNextLevel[static_cast<size_t>(std::clamp(gameLevel, 0, levels - 1))]};
     gameLevel += 1;
     GameLevels();
     if (gameLevel >= levels) gameLevel = levels - 1;
   }
 }
 
-// Applies the level just reached: the car's top speed for it. Wave levels are applied the
-// same way; the alarm, the chasing wave and its music follow the level once the wave exists.
 void ZEP_GameplayHandler::GameLevels() {
   auto boosting = [](ZEP_PlayerHandler* car) {
     return car && car->boostStatus == ZEP_PlayerHandler::BoostStatus::boost;
   };
-  ZEP_PlayerHandler* local = nullptr;
-  bool onlyAlarm = false;
   if (!Multiplayer()) {
-    local = ZEP_PlayerHandler::Instance();
-  } else {
-    auto it = Room()->playersArray.find(std::to_string(LocalPlayerId()));
-    if (it != Room()->playersArray.end() && it->second) local = it->second->GetComponent<ZEP_PlayerHandler>();
-    // Online the last-placed player's client applies the level; without standings every
-    // client only sounds the alarm. A bot race applies it unless the bot is behind.
-    onlyAlarm = BotMode() ? botIsSecond() : true;
+    if (boosting(ZEP_PlayerHandler::Instance())) return;
+    gemeLevelType(gameLevel, false);
+    return;
   }
-  if (!onlyAlarm && boosting(local)) return;
+  ZEP_PlayerHandler* local = nullptr;
+  auto it = Room()->playersArray.find(std::to_string(LocalPlayerId()));
+  if (it != Room()->playersArray.end() && it->second) local = it->second->GetComponent<ZEP_PlayerHandler>();
+  if (BotMode()) {
+    if (botIsSecond()) {
+      gemeLevelType(gameLevel, true);
+      return;
+    }
+    if (boosting(local)) return;
+    gemeLevelType(gameLevel, false);
+    return;
+  }
+  // Online only the last-placed player's client applies the level; without standings
+  // nobody is known to be last, so every client only sounds the alarm.
+  ArrangePlayers* standings = ArrangePlayers::instance.get();
+  if (standings && standings->lastPlayerID() == LocalPlayerId()) {
+    if (boosting(local)) return;
+    gemeLevelType(gameLevel, false);
+  } else {
+    gemeLevelType(gameLevel, true);
+  }
+}
 
-  const int level = gameLevel;
+void ZEP_GameplayHandler::gemeLevelType(int level, bool onlyAlarm) {
   if (level < 0 || level > 19) return;
   const bool waveLevel = level % 2 == 1;
-  if (waveLevel && boosting(ZEP_PlayerHandler::Instance())) return;
-  if (onlyAlarm) return;
-  if (level >= static_cast<int>(levelSpeed.size())) return;
-  if (auto* car = ZEP_PlayerHandler::Instance()) car->maxSpeed = levelSpeed[level];
+  if (waveLevel) {
+    ZEP_PlayerHandler* car = ZEP_PlayerHandler::Instance();
+    if (car && car->boostStatus == ZEP_PlayerHandler::BoostStatus::boost) return;
+  }
+  gameLevelState(kSpeedDiff[static_cast<size_t>(level)], level, waveLevel, waveLevel, onlyAlarm);
+}
+
+float ZEP_GameplayHandler::LevelSpeedAt(int level, bool& found) {
+  found = level >= 0 && level < static_cast<int>(levelSpeed.size());
+  if (found) return levelSpeed[static_cast<size_t>(level)];
+  if (reportedShortSpeed_ != level) {
+    reportedShortSpeed_ = level;
+    Debug::LogError("ZEP_GameplayHandler: levelSpeed has no entry for level " + std::to_string(level) +
+                    "; the top speed stays");
+  }
+  return 0;
+}
+
+void ZEP_GameplayHandler::gameLevelState(int speedDiff, int index, bool EnableExplosion, bool explosion,
+                                         bool onlyAlarm) {
+  // A bot race with the bot behind: the wave goes after the bot, which may lose at once.
+  if (BotMode() && EnableExplosion && botIsSecond()) {
+    showAlert(true, explosion);
+    if (Random::Range(0, 4) == 2) {
+      Room()->fromBot = true;
+      Room()->botLost = true;
+      Room()->kindLoose = 3;
+      resultForBot();
+    }
+    return;
+  }
+  if (!EnableExplosion && waveAlarmEffect) waveAlarmEffect->Stop();
+  if (onlyAlarm) {
+    if (!isGameover && EnableExplosion) showAlert(true, false);
+    return;
+  }
+  if (WaveExplosion* wave = WaveExplosion::Instance()) wave->speedDiff = static_cast<float>(speedDiff);
+  bool found = false;
+  const float top = LevelSpeedAt(index, found);
+  if (found)
+    if (ZEP_PlayerHandler* car = ZEP_PlayerHandler::Instance()) car->maxSpeed = top;
+  if (!EnableExplosion || isGameover)
+    StartNamedCoroutine("DisableWaveExplosion", DisableWaveExplosion());
+  else
+    showAlert(true, explosion);
+}
+
+void ZEP_GameplayHandler::showAlert(bool EnableExplosion, bool explosion) {
+  if (EnableExplosion) alarming();
+  if (explosion) StartNamedCoroutine("EnableWaveExplosion", EnableWaveExplosion());
+}
+
+void ZEP_GameplayHandler::alarming() {
+  if (WaveExplosion* wave = WaveExplosion::Instance()) Show(wave->alarmLights, true);
+  if (waveAlarmEffect) {
+    waveAlarmEffect->setVolume(1);
+    waveAlarmEffect->Play();
+  }
+  StartCoroutine(disableAlam());
+}
+
+Coroutine ZEP_GameplayHandler::disableAlam() {
+  co_await WaitForSeconds{5};
+  if (WaveExplosion* wave = WaveExplosion::Instance()) {
+    if (wave->alarmLightAnim) wave->alarmLightAnim->StopPlayback();
+    Show(wave->alarmLights, false);
+  }
+}
+
+void ZEP_GameplayHandler::FadeIn(const Ref<AudioSource>& a, float milliseconds) {
+  if (!a) return;
+  a->setVolume(0);
+  a->Play();
+  StartCoroutine(FadeInMusic(a, AudioTimeManager::StepWait(milliseconds)));
+}
+
+void ZEP_GameplayHandler::FadeOut(const Ref<AudioSource>& a, float milliseconds) {
+  if (a) StartCoroutine(FadeOutMusic(a, AudioTimeManager::StepWait(milliseconds)));
+}
+
+Coroutine ZEP_GameplayHandler::EnableWaveExplosion() {
+  AudioTimeManager timesIfMissing;  // all zero: the sequence still runs, only faster
+  Ref<AudioTimeManager> scene = AudioTimeManager::instance;
+  if (!scene) ReportMissing("AudioTimeManager");
+  const AudioTimeManager& t = scene ? *scene : timesIfMissing;
+  // Copied now: the scene's component may go while the sequence waits.
+  const float preEffect = t.wavePreEffectToFadeOutStateNormal, normalToComing = t.FadeOutStateNormalToFadeInStateWaveComing,
+              comingToOn = t.FadeInMusicStateWaveComingToFadeInStateWaveOn, toMoving = t.WaveAlarmEffectPlayToWaveMoving;
+  const float outNormal = t.fadeOutStateNormal, inComing = t.fadeInStateWaveComing, outComing = t.fadeOutStateWaveComing,
+              inOn = t.fadeInStateWaveOn, inEffect = t.fadeInWaveEffect;
+  const int level = gameLevel;
+
+  if (BotMode()) {
+    Ref<GameObject> bot = GameObject::Find("Bot_Car(Clone)");
+    Ref<GameObject> mine = GameObject::Find(Room()->carName);
+    StartCoroutine(detectingChangeRank_BOT(bot, mine));
+  } else if (Multiplayer()) {
+    StartCoroutine(detectingChangeRank());
+  }
+  Play(wavePreEffect);
+  co_await WaitForSeconds{preEffect / 2};
+  co_await WaitForSeconds{preEffect / 2};
+  FadeOut(stateNormal, outNormal);
+  co_await WaitForSeconds{normalToComing};
+  FadeIn(stateWaveComing, inComing);
+  co_await WaitForSeconds{comingToOn};
+  FadeOut(stateWaveComing, outComing);
+  FadeIn(stateWaveOn, inOn);
+  co_await WaitForSeconds{toMoving};
+  if (stateNormal) stateNormal->Stop();
+  WaveExplosion* wave = WaveExplosion::Instance();
+  // The timeline has gone on to the next level while this sequence waited: that level has
+  // called the wave off, so it is not sent now.
+  if (wave && gameLevel == level) {
+    if (Multiplayer() && !BotMode())
+      if (ArrangePlayers* standings = ArrangePlayers::instance.get()) wave->lastPlayerId = standings->lastPlayerID();
+    wave->isWaveMoving = true;
+  }
+  co_await WaitForSeconds{1};
+  FadeIn(waveEffect, inEffect);
+  co_await WaitForSeconds{1};
+  if (waveAlarmEffect) StartCoroutine(FadeOutMusic(waveAlarmEffect, 0.01f));
+  co_await WaitForSeconds{1};
+  wave = WaveExplosion::Instance();
+  Animator* lights = wave && wave->alarmLights ? wave->alarmLights->GetComponent<Animator>() : nullptr;
+  if (lights && lights->runtimeAnimatorController() && lights->GetCurrentAnimatorStateInfo(0).length >= 1) {
+    co_await WaitForSeconds{1};
+    if (WaveExplosion* w = WaveExplosion::Instance()) {
+      if (w->alarmLightAnim) w->alarmLightAnim->StopPlayback();
+      Show(w->alarmLights, false);
+    }
+  }
+  endWave = gameLevel;
+}
+
+Coroutine ZEP_GameplayHandler::DisableWaveExplosion() {
+  AudioTimeManager timesIfMissing;
+  Ref<AudioTimeManager> scene = AudioTimeManager::instance;
+  if (!scene) ReportMissing("AudioTimeManager");
+  const AudioTimeManager& t = scene ? *scene : timesIfMissing;
+  const float outOn = t.fadeOutStateWaveOn, inPreOff = t.fadeInStateWavePreOff, outEffect = t.fadeOutWaveEffect,
+              inNormal = t.fadeInStateNormal, outPreOff = t.fadeOutStateWavePreOff;
+
+  if (waveAlarmEffect) waveAlarmEffect->Stop();
+  if (WaveExplosion* wave = WaveExplosion::Instance()) StartCoroutine(wave->TurnOffWave());
+  co_await WaitForSeconds{1};
+  FadeOut(stateWaveOn, outOn);
+  co_await WaitForSeconds{1};
+  FadeIn(stateWavePreOff, inPreOff);
+  FadeOut(waveEffect, outEffect);
+  co_await WaitForSeconds{6};
+  FadeIn(stateNormal, inNormal);
+  co_await WaitForSeconds{0.5f};
+  FadeOut(stateWavePreOff, outPreOff);
+  co_await WaitForSeconds{4};
+  if (stateWaveOn) stateWaveOn->Stop();
+  if (waveEffect) waveEffect->Stop();
 }
 
 void ZEP_GameplayHandler::activeWave() {
   if (gameLevel != endWave) GameLevels();
+}
+
+Coroutine ZEP_GameplayHandler::detectingChangeRank() {
+  co_await WaitForSeconds{0.5f};
+  if (gameLevel == endWave) co_return;
+  ArrangePlayers* standings = ArrangePlayers::instance.get();
+  if (!standings || !Room()) co_return;
+  const int last = standings->lastPlayerID();
+  if (last == LocalPlayerId()) {
+    StartCoroutine(detectingChangeRank());
+    co_return;
+  }
+  StartNamedCoroutine("DisableWaveExplosion", DisableWaveExplosion());
+  Debug::Log("change Last Player");
+  Room()->raiseToServer(ServerHandler::changeLastPlayer, std::any(last), true);
+}
+
+Coroutine ZEP_GameplayHandler::detectingChangeRank_BOT(Ref<GameObject> botPosition, Ref<GameObject> myPosition) {
+  co_await WaitForSeconds{0.5f};
+  // A car that is gone has no place to compare: the watch ends with it.
+  if (!botPosition || !myPosition || !Room()) co_return;
+  if (gameLevel != endWave) {
+    if (botPosition->transform()->position().z <= myPosition->transform()->position().z) {
+      if (wavedPlayerName != Room()->carName) {
+        wavedPlayerName = Room()->carName;
+        activeWave();
+      }
+    } else if (wavedPlayerName != "Bot_Car(Clone)") {
+      wavedPlayerName = "Bot_Car(Clone)";
+      activeWave();
+    }
+  }
+  StartCoroutine(detectingChangeRank_BOT(botPosition, myPosition));
 }
 
 bool ZEP_GameplayHandler::botIsSecond() const {
@@ -320,7 +529,10 @@ bool ZEP_GameplayHandler::botIsSecond() const {
 
 void ZEP_GameplayHandler::StartNamedCoroutine(const std::string& name, Coroutine routine) {
   auto h = StartCoroutine(std::move(routine));
-  if (h && !h.finished()) named_[name].push_back(h);
+  if (!h || h.finished()) return;
+  auto& list = named_[name];
+  std::erase_if(list, [](const CoroutineHandle& x) { return x.finished(); });
+  list.push_back(h);
 }
 
 void ZEP_GameplayHandler::StopNamedCoroutine(const std::string& name) {
@@ -347,18 +559,45 @@ void ZEP_GameplayHandler::TransitionTo(const std::shared_ptr<AudioMixerSnapshot>
   if (s) s->TransitionTo(time);
 }
 
+int ZEP_GameplayHandler::SoloScore(double kilometres, float points) {
+  auto part = [](double v) -> long long {
+    if (!std::isfinite(v) || v <= 0) return 0;
+    return v >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<long long>(v);
+  };
+  const long long sum = part(kilometres * 100.0) + part(static_cast<double>(points) * 10.0);
+  return static_cast<int>(std::min<long long>(sum, INT_MAX));
+}
+
 void ZEP_GameplayHandler::SoloScoreAndBest() {
-  // Distance from the start marker in kilometres plus the points of the run.
   ZEP_PlayerHandler* car = ZEP_PlayerHandler::Instance();
-  double km = car ? DistanceCounter(car->gameObject()) : 0.0;
-  float coins = car ? car->totalCoins : 0.0f;
-  roundScore = static_cast<int>(km * 100.0) + static_cast<int>(coins * 10.0f);
+  // The HUD's distance; a scene without the HUD measures from the start marker itself.
+  double km = GUIController::instance ? GUIController::instance->distanceDBL
+                                      : (car ? DistanceCounter(car->gameObject()) : 0.0);
+  roundScore = SoloScore(km, car ? car->totalCoins : 0.0f);
   if (roundScore > PlayerPrefs::GetInt("BestScore", 0)) PlayerPrefs::SetInt("BestScore", roundScore);
 }
 
 void ZEP_GameplayHandler::LoserReport(int type) {
   if (Room()) Room()->gameData.defeatedId.push_back(LocalPlayerId());
   raiseDataLooser(type);
+}
+
+bool ZEP_GameplayHandler::WaveChasing() {
+  WaveExplosion* wave = WaveExplosion::Instance();
+  return wave && wave->isWaveMoving && wave->isActiveAndEnabled();
+}
+
+bool ZEP_GameplayHandler::TakeOver(GameOverState state) {
+  // A wreck left to the chasing wave: its catch shows the result, once.
+  if (state == GameOverState::Explosion && wreckLeftToWave_) {
+    wreckLeftToWave_ = false;
+    endState_ = state;
+    return true;
+  }
+  if (ended_ || isGameover) return false;
+  ended_ = true;
+  endState_ = state;
+  return true;
 }
 
 Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
@@ -370,11 +609,12 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
   HideGauges(gauges);
 
   const bool online = Multiplayer();
-  // The run ends once: the first end state of a solo run takes over.
-  if (isGameover) co_return;
+  // The run ends once: the first end state takes over, later ones stop here.
+  if (!TakeOver(state)) co_return;
   auto disableEngine = [] {
     if (auto* c = ZEP_PlayerHandler::Instance()) c->gameObject()->SendMessage("DisableEngine", {}, false);
   };
+  // The game-over panel (score and best score, its mode) comes with the result panels.
 
   switch (state) {
     case GameOverState::Explosion: {
@@ -389,6 +629,7 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
         isGameover = true;
         disableEngine();
         if (!Shown(outOfFuelImg)) Show(explosionImg, true);
+        if (WaveExplosion* wave = WaveExplosion::Instance()) wave->isWaveMoving = true;
       }
       Debug::Log("Explosion 4");
       TransitionTo(gameover, 0.5f);
@@ -417,8 +658,10 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
         Play(stateGameover);
       } else {
         SoloScoreAndBest();
-        // Wrecked while the wave moves: the wave's catch shows the result instead.
-        if (!WaveIsMoving()) {
+        if (WaveChasing()) {
+          // Wrecked while the wave chases: its catch shows the result instead.
+          wreckLeftToWave_ = true;
+        } else {
           Play(stateGameover);
           Show(gameoverImg, true);
         }
@@ -431,8 +674,15 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
       co_await WaitForSeconds{5};
       StartCoroutine(FadeOutMusic(stateGameover, 0.025f));
       StartCoroutine(FadeInMusic(stateGameoverLoop, 0.02f));
-      if (network && Room()) Room()->raiseToServer(static_cast<std::uint8_t>(ServerHandler::action::playerWrecked),
-                                                   std::any(LocalPlayerId()), true);
+      if (network) {
+        if (Room())
+          Room()->raiseToServer(static_cast<std::uint8_t>(ServerHandler::action::playerWrecked),
+                                std::any(LocalPlayerId()), true);
+        if (ArrangePlayers* standings = ArrangePlayers::instance.get()) {
+          standings->stopArranging = true;
+          standings->deletAllChild();
+        }
+      }
       break;
     }
     case GameOverState::OutOfBattery: {
@@ -456,28 +706,36 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
       break;
     }
     case GameOverState::Win:
-      // A won solo run is over too: later end states (the wave still chasing, the battery
-      // running out) must not turn it into a loss.
-      if (!online) isGameover = true;
+      // A won solo run is over: the level timeline stops and the wave is called off, so
+      // nothing rises, chases or turns the win into a loss afterwards.
+      if (!online) {
+        isGameover = true;
+        StopNamedCoroutine("LevelController");
+        StopNamedCoroutine("EnableWaveExplosion");
+        if (WaveExplosion* wave = WaveExplosion::Instance(); wave && wave->isWaveMoving)
+          StartNamedCoroutine("DisableWaveExplosion", DisableWaveExplosion());
+      }
       break;
   }
 }
 
 void ZEP_GameplayHandler::gameoverByMenu(GameOverState state) {
   OnPlayerDied.Raise();
+  // The local player is out once: a player whose loss was already reported leaves quietly.
   const bool online = Multiplayer();
+  const bool report = online && state != GameOverState::Win && TakeOver(state);
   switch (state) {
     case GameOverState::Explosion:
-      if (online) LoserReport(3);
+      if (report) LoserReport(3);
       break;
     case GameOverState::GameOver:
-      if (online) {
+      if (report) {
         LoserReport(2);
         Play(stateGameover);
       }
       break;
     case GameOverState::OutOfBattery:
-      if (online) {
+      if (report) {
         LoserReport(1);
         Play(stateGameover);
       }
@@ -500,13 +758,22 @@ void ZEP_GameplayHandler::raiseDataLooser(int type) {
   gameOver gm;
   gm.playerId = id;
   gm.type = type;
-  for (auto& p : room->players)
-    if (p.id == std::to_string(id)) {
-      gm.playerName = p.name;
-      break;
-    }
-  ZEP_PlayerHandler* car = ZEP_PlayerHandler::Instance();
-  gm.distance = car ? static_cast<int>(DistanceCounter(car->gameObject())) : 0;
+  if (ArrangePlayers* standings = ArrangePlayers::instance.get()) {
+    gm.playerName = standings->getPlayerName(std::to_string(id));
+  } else {
+    for (auto& p : room->players)
+      if (p.id == std::to_string(id)) {
+        gm.playerName = p.name;
+        break;
+      }
+  }
+  // Whole kilometres as the HUD counts them; without the HUD, from the start marker.
+  if (GUIController::instance) {
+    gm.distance = GUIController::instance->integerDistanceKilometer;
+  } else if (ZEP_PlayerHandler* car = ZEP_PlayerHandler::Instance()) {
+    const double km = DistanceCounter(car->gameObject());
+    gm.distance = std::isfinite(km) ? static_cast<int>(std::min(km, static_cast<double>(INT_MAX))) : 0;
+  }
   gm.avatar = room->myMockData.avatarString.empty() ? AvatarClass::defultAvatarString() : room->myMockData.avatarString;
 
   gameoverAndDis report;
@@ -514,8 +781,10 @@ void ZEP_GameplayHandler::raiseDataLooser(int type) {
   for (auto& p : room->players) {
     auto it = room->playersArray.find(p.id);
     int km = 0;
-    if (it != room->playersArray.end() && it->second)
-      km = static_cast<int>(std::nearbyint(DistanceCounter(it->second.get())));  // halves to even
+    if (it != room->playersArray.end() && it->second) {
+      const double d = std::nearbyint(DistanceCounter(it->second.get()));  // halves to even
+      km = std::isfinite(d) ? static_cast<int>(std::min(d, static_cast<double>(INT_MAX))) : 0;
+    }
     report.distances.push_back(km);
     report.iDs.push_back(p.id);
   }
@@ -526,6 +795,22 @@ void ZEP_GameplayHandler::raiseDataLooser(int type) {
 }
 
 void ZEP_GameplayHandler::resultForBot() {
+  // Several enders may fire (the wave's repeated loss reports, a wreck after the bot lost):
+  // the page is shown once and the first outcome written to the room stands.
+  if (botResultShown_) {
+    if (Room()) {
+      Room()->fromBot = botFromBot_;
+      Room()->botLost = botLost_;
+      Room()->kindLoose = botKind_;
+    }
+    return;
+  }
+  botResultShown_ = true;
+  if (Room()) {
+    botFromBot_ = Room()->fromBot;
+    botLost_ = Room()->botLost;
+    botKind_ = Room()->kindLoose;
+  }
   DisableGuages();
   if (GameObject* rank = GameObject::Find("rankUi")) rank->SetActive(false);
   Show(resultPanel, true);

@@ -3,7 +3,8 @@
 // picks the run path on its first frame (solo: music, level timeline and the car at once;
 // online and bot race: only the intro dolly, the room controller does the rest), spawns the
 // local car and wires it to the camera and the highway pools, counts the play, runs the level
-// timeline and turns an end state into the game-over sequence.
+// timeline with its wave schedule (alarm, chasing wave, wave music) and turns an end state
+// into the game-over sequence, once per run.
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,18 +85,38 @@ class ZEP_GameplayHandler : public eng::MonoBehaviour {
   // Moves the camera on `cameraa` from in front of the car to behind it (70 steps).
   eng::Coroutine IntroDolly();
 
-  // ---- level timeline ----
+  // ---- level timeline and wave schedule ----
+  // Raises the level after each level's duration and applies it; holds the last level.
   eng::Coroutine LevelController();
+  // Applies the current level for whoever is the local car on this run path.
   void GameLevels();
+  void gemeLevelType(int gameLevel, bool onlyAlarm);
+  void gameLevelState(int speedDiff, int index, bool EnableExplosion, bool explosion, bool onlyAlarm);
+  // The alarm, and with `explosion` the wave start sequence too.
+  void showAlert(bool EnableExplosion, bool explosion);
+  void alarming();
+  eng::Coroutine disableAlam();
+  eng::Coroutine EnableWaveExplosion();
+  eng::Coroutine DisableWaveExplosion();
+  // Applies the level again unless this level's wave has run to its end.
   void activeWave();
+  // Online: hands the wave on when the last place changes.
+  eng::Coroutine detectingChangeRank();
+  // Bot race: applies the level again when the lead changes.
+  eng::Coroutine detectingChangeRank_BOT(eng::Ref<eng::GameObject> botPosition, eng::Ref<eng::GameObject> myPosition);
+  // True when the bot car does not lead.
   bool botIsSecond() const;
 
   // ---- run end ----
   // gameStarted = false, then the game-over sequence (stoppable by its name).
   void GameOver(GameOverState state);
+  // The game-over sequence. Only the first end state of a run plays its part of it; later
+  // ones only tell the listeners and hide the gauges (a wreck left to the chasing wave lets
+  // the wave's catch show the result).
   eng::Coroutine DelayedGameOver(GameOverState state);
   void gameoverByMenu(GameOverState state);
   void raiseDataLooser(int type);
+  // The bot-race end; shown once per run, the first outcome written to the room stands.
   void resultForBot();
   // Stops every routine running on the run controller.
   void stopWave();
@@ -108,14 +129,37 @@ class ZEP_GameplayHandler : public eng::MonoBehaviour {
 
   // The loss kind of an end state: OutOfBattery 1, GameOver 2, Explosion 3, Win 0 (none).
   static int LossKindOf(GameOverState state);
+  // The local player's user id (decimal text in the room's local record); 0 when unknown.
+  static int LocalPlayerId();
+  // The solo score: kilometres x 100 plus points x 10, each part truncated; saturates at
+  // INT_MAX, and what is no number counts 0.
+  static int SoloScore(double kilometres, float points);
+
+  // The first end state that took over this run (none yet: not set).
+  bool runEnded() const { return ended_; }
+  GameOverState endState() const { return endState_; }
 
  private:
   void ApplyLensFlares();
   void SoloScoreAndBest();
   void LoserReport(int type);
+  // Marks the run as ended by `state`; false when an earlier end already took over.
+  bool TakeOver(GameOverState state);
+  // The chasing wave is moving and can catch the car (its component runs).
+  static bool WaveChasing();
+  void FadeIn(const eng::Ref<eng::AudioSource>& a, float milliseconds);
+  void FadeOut(const eng::Ref<eng::AudioSource>& a, float milliseconds);
+  float LevelSpeedAt(int level, bool& found);
   static void HideGauges(const std::vector<eng::Ref<eng::GameObject>>& list);
   void TransitionTo(const std::shared_ptr<eng::AudioMixerSnapshot>& s, float time);
 
   static eng::Ref<ZEP_GameplayHandler> cached_;
   std::map<std::string, std::vector<eng::CoroutineHandle>> named_;
+  bool ended_ = false;                    // an end state took over this run
+  GameOverState endState_ = GameOverState::Win;
+  bool wreckLeftToWave_ = false;          // a solo wreck whose result the wave's catch shows
+  bool botResultShown_ = false;
+  bool botFromBot_ = false, botLost_ = false;  // the first bot-race outcome
+  int botKind_ = 0;
+  int reportedShortSpeed_ = -1;           // the last level reported without a top speed
 };

@@ -8,11 +8,15 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/Animator.h"
 #include "platform/scene/AudioSource.h"
 #include "platform/scene/Material.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/Renderer.h"
+#include "run/Boost.h"
+#include "run/FeulMeter.h"
 #include "run/QVD_CarControllerV3.h"
+#include "run/WaveExplosion.h"
 #include "run/ZEP_CoinsPooling.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/ZEP_MenuHandlerGameplay.h"
@@ -295,7 +299,7 @@ void ZEP_PlayerHandler::OnEnable() { CheckGroundGap(); }
 void ZEP_PlayerHandler::Start() {
   boostStatus = BoostStatus::normal;
   explosionWave = GameObject::Find("Cube");
-  // The boost gauge (boostScr) joins the HUD with the boost itself.
+  boostScr = Engine::current().FindObjectOfType<Boost>();
   InvokeRepeating("FuelAlarm", 30, 5);
   energyConsumption = 1;
 }
@@ -323,7 +327,7 @@ void ZEP_PlayerHandler::Update() {
     if (GameObject* car = ServerHandler::instance->mycar.get())
       if (auto* cc = car->GetComponent<QVD_CarControllerV3>()) speed = cc->speed;
   }
-  // The battery gauge (FeulMeter) shows totalEnergy once the HUD carries it.
+  FeulMeter::ShowFeul(totalEnergy, 0, 100);
 
   auto* gh = ZEP_GameplayHandler::Instance();
   if (!gh || !gh->gameStarted) return;
@@ -412,7 +416,11 @@ void ZEP_PlayerHandler::OnTriggerEnter(Collider* other) {
   } else if (tag == "Boost") {
     if (!own) return;
     boost += 1;
-    // The boost gauge (Boost) counts and lights the pickups once it is in the HUD.
+    if (Boost* gauge = Boost::Instance()) {
+      gauge->counter = boost;
+      gauge->TurnOnBoostLight();
+      gauge->Changer();
+    }
     Play(boostCollect);
     RepairCar();
     ShowEffect(PolotoniumEffect, true);
@@ -427,6 +435,9 @@ void ZEP_PlayerHandler::OnTriggerEnter(Collider* other) {
     if (gh) gh->GameOver(State::Win);
   } else if (tag == "Slip") {
     if (!own || !carController) return;
+    // The car's body and its pickup trigger reach a hole one step apart: one hole, one skid.
+    if (carController->distracted && lastHole_.get() == go) return;
+    lastHole_ = go;
     Transform* first = transform()->childCount() > 0 ? transform()->GetChild(0) : transform();
     carController->directionHole = first->position().x < 0 ? "Left" : "Right";
     carController->distracting();
@@ -461,8 +472,11 @@ void ZEP_PlayerHandler::OnCollisionEnter(const Collision& c) {
     ShowEffect(explosionEffect, true);
     PlayParticles(explosionEffect);
     BurnCar();
-    // While the chasing wave moves it catches the car instead; the wave joins the scene with
-    // the hazards, so until then the wreck ends the run itself.
-    StartCoroutine(GameoverDelay(0));
+    // While the chasing wave moves it catches the wrecked car; otherwise the wreck ends the run.
+    WaveExplosion* wave = WaveExplosion::Instance();
+    if (wave && wave->isWaveMoving && wave->anim)
+      wave->anim->SetInteger("status", WaveExplosion::kCaught);
+    else
+      StartCoroutine(GameoverDelay(0));
   }
 }

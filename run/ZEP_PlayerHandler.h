@@ -115,4 +115,5 @@ class ZEP_PlayerHandler : public eng::MonoBehaviour {
 
   std::vector<eng::Ref<eng::GameObject>> taken_;  // pickups handled in this physics step
   long long takenStep_ = -1;
+  eng::Ref<eng::GameObject> lastHole_;  // the hole of the running skid
 };

@@ -20,6 +20,10 @@
 #include "run/ZEP_TrafficPooling.h"
 #include "run/ZEP_VehicleCamera.h"
 #include "run/ZEP_Viewport.h"
+#include "scenes/templates/ChasingWave.h"
+#include "scenes/templates/Hazards.h"
+#include "scenes/templates/Hud.h"
+#include "scenes/templates/Highway.h"
 #include "scenes/templates/PlayerCar.h"
 #include "scenes/templates/TouchControls.h"
 #include "shell/ChargeController.h"
@@ -40,15 +44,6 @@ const float kLaneX[4] = {-5.25f, -1.75f, 1.75f, 5.25f};
 constexpr int kLevels = 20;
 constexpr float kEvenLevelSeconds = 20, kWaveLevelSeconds = 25;
 constexpr float kFirstLevelSpeed = 100, kLevelSpeedStep = 10;  // km/h: 100 .. 290
-// Flat ground in 1 km tiles: the car may drive 20 km before it runs out of road.
-constexpr int kGroundTiles = 20;
-constexpr float kGroundTile = 1000, kGroundWidth = 40;
-// Hand-placed pickups on the centre line (re-placed ahead once taken); one of each kind.
-struct PickupPlace {
-  const char* tag;
-  float z;
-};
-constexpr PickupPlace kPickups[] = {{"HundredCoins", 150}, {"Battery", 250}, {"Boost", 400}};
 constexpr float kMagicBoxZ = 2000;
 constexpr const char* kMixerName = "GameplayMixer";
 constexpr float kShakeSeconds = 0.5f, kShakeStrength = 0.4f;
@@ -127,7 +122,9 @@ void RegisterGameplay(Engine& engine) {
 
   EnsureLayer(engine, "TrafficCar");
   EnsureLayer(engine, "DestroyerObject");
+  RegisterHighway(engine);
   RegisterGameplaySettings(engine, RegisterPlayerCarTemplates(engine));
+  RegisterHazardTemplates(engine);  // HUD and hazards
   engine.RegisterScene(kGameplaySceneIndex, "Gameplay", BuildGameplayScene);
 }
 
@@ -154,14 +151,6 @@ void BuildGameplayScene() {
   auto* light = sun->AddComponent<Light>();
   light->type = LightType::Directional;
   light->flare = std::make_shared<Flare>(Flare{"Sun"});
-
-  // Ground: flat road tiles at y 0.
-  GameObject* road = Make("Ground");
-  for (int i = 0; i < kGroundTiles; ++i) {
-    GameObject* tile = Make("GroundTile" + std::to_string(i), road->transform(),
-                            {0, -0.5f, -100 + kGroundTile * 0.5f + kGroundTile * static_cast<float>(i)});
-    tile->AddComponent<BoxCollider>()->setSize({kGroundWidth, 1, kGroundTile});
-  }
 
   // Chase camera rig: the rig moves, the child camera carries the damage shake.
   GameObject* rig = Make("VehicleCamera", nullptr, {0, 6, -4});
@@ -208,6 +197,8 @@ void BuildGameplayScene() {
   std::vector<Ref<GameObject>> gauges;
   for (const char* g : {"SpeedoMeter", "FeulMeter", "BoostGauge", "DistanceCounter"})
     gauges.push_back(Make(g, hud->transform()));
+  // HUD and hazards: the HUD controller, speedometer, battery needle and boost gauge.
+  BuildHud({hud, gauges[0].get(), gauges[1].get(), gauges[2].get(), gauges[3].get(), spawnMarker});
   GameObject* gameoverImg = Make("GameoverImg", hud->transform());
   GameObject* outOfFuelImg = Make("OutOfFuelImg", hud->transform());
   GameObject* explosionImg = Make("ExplosionImg", hud->transform());
@@ -226,15 +217,13 @@ void BuildGameplayScene() {
   // Touch driving controls (the scheme comes from "ControllerType").
   BuildTouchControls();
 
-  // Highway pools and the things on the road.
-  Make("Highway RoadGroup")->AddComponent<ZEP_RoadPooling>();
-  Make("Traffic Pooling")->AddComponent<ZEP_TrafficPooling>();
-  GameObject* coinsPool = Make("Pickup Pooling", nullptr, kSpawn);
-  coinsPool->AddComponent<ZEP_CoinsPooling>();
-  for (const PickupPlace& p : kPickups) Trigger(p.tag, p.tag, {0, 0.5f, p.z}, {2, 2, 2});
+  // The streamed highway: road, lanes, traffic, pickups, obstacles, fences and sweepers.
+  GameObject* coinsPool = BuildHighway(room).pickupPool;
   Trigger("MagicBox", "MagicBox", {0, 0.5f, kMagicBoxZ}, {3, 3, 3});
-  GameObject* wave = Make("Cube", nullptr, {0, 0, -100});
+  // Level timeline and wave: the chasing wave "Cube" and the wave music timing.
+  GameObject* wave = BuildChasingWave(gauges, hud->transform());
   GameObject* chunks = Make("Chunks");
+  BuildHazards(chunks);  // HUD and hazards: wreck chunks, their spawner, hole triggers
 
   auto* board = Make("OnOffManager")->AddComponent<OnOffManager>();
   board->explosionWave = wave;

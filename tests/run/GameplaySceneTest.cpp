@@ -109,6 +109,8 @@ TEST_F(GameplaySceneTest, CentreLinePickupIsTakenByTagAndPlacedAhead) {
   ASSERT_NE(nullptr, c);
   GameObject* coin = GameObject::FindWithTag("HundredCoins");
   ASSERT_NE(nullptr, coin);
+  // The pool drops it anywhere across the road: put it on the car's line.
+  coin->transform()->setPosition({c->transform()->position().x, 0.5f, 150});
   const float before = coin->transform()->position().z;
   ASSERT_TRUE(FramesUntil([&] {
     c->rigid->setVelocity({0, 0, 25});

@@ -1,0 +1,73 @@
+// Frame cost (the frame with its physics steps) of a solo highway run in scene 2, headless,
+// with the traffic pool at 12 (the scene's) to 48 cars. The car drives at 30 m/s beside the
+// outer lane, so the whole stream streams past it (road, traffic, pickups, obstacles, fences)
+// without ending the run.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/engine/EngineAll.h"
+#include "platform/physics/Rigidbody.h"
+#include "run/ZEP_PlayerHandler.h"
+#include "run/ZEP_TrafficPooling.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/SceneRegistry.h"
+
+using namespace eng;
+
+namespace {
+
+void BM_HighwayFrame(benchmark::State& state) {
+  const int cars = static_cast<int>(state.range(0));
+  const auto dataDir = std::filesystem::temp_directory_path() / ("bench-highway-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  EngineConfig config;
+  config.fixedFrameTime = 1.0f / 60.0f;
+  config.seed = 7;
+  config.dataPath = dataDir.string();
+  {
+    Engine engine(config);
+    scenes::RegisterAll(engine);
+    engine.LoadSceneNow(scenes::kGameplaySceneIndex);
+    // More groups of 6 like the scene's own two, each a little further out.
+    ZEP_TrafficPooling* pool = ZEP_TrafficPooling::Instance();
+    const auto base = pool->trafficCars;
+    for (int g = static_cast<int>(base.size()); g * 6 < cars; ++g) {
+      ZEP_TrafficPooling::TrafficCars extra = base[static_cast<size_t>(g) % base.size()];
+      extra.firstLook += 10 * g;
+      pool->trafficCars.push_back(extra);
+    }
+    engine.Step();  // the spawn: the pools are filled
+    auto* car = engine.FindObjectOfType<ZEP_PlayerHandler>();
+    if (!car || static_cast<int>(pool->_trafficCars.size()) != cars) {
+      state.SkipWithError("the run did not start with the asked traffic");
+      return;
+    }
+    auto* body = car->GetComponent<Rigidbody>();
+    auto drive = [&] {
+      Vector3 p = car->transform()->position();
+      if (p.x != 7.2f) car->transform()->setPosition({7.2f, p.y, p.z});
+      body->setVelocity({0, 0, 30});
+    };
+    for (int i = 0; i < 120; ++i) {
+      drive();
+      engine.Step();
+    }
+    const long long steps0 = engine.fixedStepCount();
+    const float z0 = car->transform()->position().z;
+    for (auto _ : state) {
+      drive();
+      engine.Step();
+    }
+    state.counters["traffic_cars"] = cars;
+    state.counters["steps_per_frame"] =
+        static_cast<double>(engine.fixedStepCount() - steps0) / static_cast<double>(state.iterations());
+    state.counters["km_driven"] = (car->transform()->position().z - z0) / 1000.0;
+  }
+  std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_HighwayFrame)->Arg(12)->Arg(24)->Arg(36)->Arg(48)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
