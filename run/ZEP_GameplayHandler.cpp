@@ -19,6 +19,7 @@
 #include "run/GUIController.h"
 #include "run/QVD_CarControllerV3.h"
 #include "run/WaveExplosion.h"
+#include "run/ZEP_ResultPanels.h"
 #include "run/ZEP_CoinsPooling.h"
 #include "run/ZEP_PlayerHandler.h"
 #include "run/ZEP_PlayerVehicles.h"
@@ -614,7 +615,10 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
   auto disableEngine = [] {
     if (auto* c = ZEP_PlayerHandler::Instance()) c->gameObject()->SendMessage("DisableEngine", {}, false);
   };
-  // The game-over panel (score and best score, its mode) comes with the result panels.
+  auto showPanel = [this] {
+    if (ZEP_GameOverPanel* panel = ZEP_GameOverPanel::instance.get())
+      panel->Show(roundScore, PlayerPrefs::GetInt("BestScore", 0));
+  };
 
   switch (state) {
     case GameOverState::Explosion: {
@@ -626,9 +630,11 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
       } else {
         Debug::Log("Explosion 3");
         SoloScoreAndBest();
+        showPanel();
         isGameover = true;
         disableEngine();
         if (!Shown(outOfFuelImg)) Show(explosionImg, true);
+        if (ZEP_GameOverPanel* panel = ZEP_GameOverPanel::instance.get()) panel->mode = 3;
         if (WaveExplosion* wave = WaveExplosion::Instance()) wave->isWaveMoving = true;
       }
       Debug::Log("Explosion 4");
@@ -663,6 +669,7 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
           wreckLeftToWave_ = true;
         } else {
           Play(stateGameover);
+          showPanel();
           Show(gameoverImg, true);
         }
         disableEngine();
@@ -691,6 +698,7 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
         SoloScoreAndBest();
         Play(stateGameover);
         if (!Shown(explosionImg)) Show(outOfFuelImg, true);
+        showPanel();
         isGameover = true;
         disableEngine();
         StartCoroutine(FadeOutMusic(stateGameoverLoop, 0));

@@ -21,11 +21,13 @@
 #include "run/ZEP_VehicleCamera.h"
 #include "run/ZEP_Viewport.h"
 #include "scenes/templates/ChasingWave.h"
+#include "scenes/templates/Decoration.h"
 #include "scenes/templates/Hazards.h"
 #include "scenes/templates/Hud.h"
 #include "scenes/templates/Highway.h"
 #include "scenes/templates/PlayerCar.h"
 #include "scenes/templates/TouchControls.h"
+#include "scenes/templates/RunMenus.h"
 #include "shell/ChargeController.h"
 #include "shell/LanguageSpecificTextureDB.h"
 
@@ -217,6 +219,9 @@ void BuildGameplayScene() {
   // Touch driving controls (the scheme comes from "ControllerType").
   BuildTouchControls();
 
+  // In-run menu, pause menu "PauseMenu", result panel and music player.
+  BuildRunMenus(hud);
+
   // The streamed highway: road, lanes, traffic, pickups, obstacles, fences and sweepers.
   GameObject* coinsPool = BuildHighway(room).pickupPool;
   Trigger("MagicBox", "MagicBox", {0, 0.5f, kMagicBoxZ}, {3, 3, 3});
@@ -224,6 +229,7 @@ void BuildGameplayScene() {
   GameObject* wave = BuildChasingWave(gauges, hud->transform());
   GameObject* chunks = Make("Chunks");
   BuildHazards(chunks);  // HUD and hazards: wreck chunks, their spawner, hole triggers
+  BuildDecoration();  // car shadows, stadium crowd, decoration switchboard
 
   auto* board = Make("OnOffManager")->AddComponent<OnOffManager>();
   board->explosionWave = wave;

@@ -14,6 +14,7 @@
 #include "platform/scene/Texture.h"
 #include "run/QVD_CarControllerV3.h"
 #include "run/ZEP_PlayerHandler.h"
+#include "scenes/templates/CarEffects.h"
 
 using namespace eng;
 
@@ -172,6 +173,8 @@ void BuildCar(GameObject& car, bool networked) {
                                &ph->oraniumCollect, &ph->fuelCollect,  &ph->boostCollect, &ph->barrelExplosion};
   GameObject* sounds = Child(car, "Sounds");
   for (size_t i = 0; i < std::size(kSounds); ++i) *slots[i] = MakeSound(*sounds, kSounds[i]);
+
+  AddCarEffects(car, networked);  // side spray, player colours
 
   if (networked) {
     // The room's copies are driven by their players: the spawn switches the local one on.

@@ -1,0 +1,7 @@
+#include "online/RankData.h"
+
+void RankData::Awake() { instance = this; }
+
+void RankData::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
