@@ -1,4 +1,5 @@
 #include "scenes/GameplayScene.h"
+#include "scenes/SceneLayers.h"
 
 #include <memory>
 #include <stdexcept>
@@ -49,18 +50,6 @@ constexpr float kFirstLevelSpeed = 100, kLevelSpeedStep = 10;  // km/h: 100 .. 2
 constexpr float kMagicBoxZ = 2000;
 constexpr const char* kMixerName = "GameplayMixer";
 constexpr float kShakeSeconds = 0.5f, kShakeStrength = 0.4f;
-
-// Names a layer unless another part of the game already did; returns its number.
-int EnsureLayer(Engine& engine, const char* name) {
-  int l = engine.NameToLayer(name);
-  if (l >= 0) return l;
-  for (int i = 8; i < 32; ++i)
-    if (engine.LayerToName(i).empty()) {
-      engine.SetLayerName(i, name);
-      return i;
-    }
-  throw std::runtime_error(std::string("no free layer for ") + name);
-}
 
 GameObject* Make(const std::string& name, Transform* parent = nullptr, Vector3 pos = {}) {
   GameObject* go = GameObject::Create(name);

@@ -1,4 +1,5 @@
 #include "scenes/templates/Highway.h"
+#include "scenes/SceneLayers.h"
 
 #include <stdexcept>
 #include <string>
@@ -41,17 +42,6 @@ const Vector2 kObstacleDistance(200, 400);
 const Vector3 kFirstObstacle(-3, 0, 320);
 // Fence pieces go beside the road, on the fourth segment ahead of the one the car reaches.
 const Vector3 kFenceTileOffset(8.8f, 0, 4 * ZEP_RoadPooling::kSegmentLength + ZEP_RoadPooling::kSegmentLength * 0.5f);
-
-int EnsureLayer(Engine& engine, const char* name) {
-  int l = engine.NameToLayer(name);
-  if (l >= 0) return l;
-  for (int i = 8; i < 32; ++i)
-    if (engine.LayerToName(i).empty()) {
-      engine.SetLayerName(i, name);
-      return i;
-    }
-  throw std::runtime_error(std::string("no free layer for ") + name);
-}
 
 PrefabRef Template(const char* name) {
   PrefabRef p = Resources::LoadPrefab(name);
