@@ -11,6 +11,7 @@
 #include "platform/vehicle/CarSettings.h"
 #include "run/QVD_MobileButtons.h"
 #include "run/ZEP_GameplayHandler.h"
+#include "run/ZEP_MenuHandlerGameplay.h"
 #include "run/ZEP_PlayerHandler.h"
 #include "run/ZEP_RoadPooling.h"
 
@@ -314,8 +315,10 @@ void QVD_CarControllerV3::ManageRoadSideParticles() {
 
 Coroutine QVD_CarControllerV3::ResCar() {
   co_await WaitForSeconds{0.1f};
-  // The in-run menu's car reset (ZEP_MenuHandlerGameplay.ResetCar) follows here once the
-  // menu carries it.
+  // The menu's reset parks the car under the road at rest; the road-width check then puts it
+  // back on the road ahead of the spawn with half the minimum speed.
+  if (ZEP_MenuHandlerGameplay* menu = ZEP_MenuHandlerGameplay::Instance()) menu->ResetCar();
+  else Debug::LogWarning("ResCar: no in-run menu to reset the car");
 }
 
 Coroutine QVD_CarControllerV3::RespawnCarEffect() {

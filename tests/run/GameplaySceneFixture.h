@@ -42,6 +42,9 @@ class GameplaySceneTest : public EngineTest {
   }
   // Loads scene 2; its first frame has not run yet.
   void LoadGameplay() { ASSERT_TRUE(engine().LoadSceneNow(scenes::kGameplaySceneIndex)); }
+  // Runs the scene through the solo start's car reset (0.1 s after the first frame the car is
+  // parked under the road and the road check puts it back ahead at half the minimum speed).
+  void PassStartReset() { Frames(FramesFor(0.1f) + 2); }
   ZEP_GameplayHandler& run() { return *ZEP_GameplayHandler::Instance(); }
   ZEP_PlayerHandler* car() { return eng::FindObjectOfType<ZEP_PlayerHandler>(); }
   // Frames of 1/60 s that cover `seconds` of scaled game time at the run's time scale.

@@ -105,6 +105,7 @@ TEST_F(GameplaySceneTest, CameraFollowsTheCarAndShakesOnAHit) {
 TEST_F(GameplaySceneTest, CentreLinePickupIsTakenByTagAndPlacedAhead) {
   LoadGameplay();
   Frames(1);
+  PassStartReset();
   ZEP_PlayerHandler* c = car();
   ASSERT_NE(nullptr, c);
   GameObject* coin = GameObject::FindWithTag("HundredCoins");
@@ -122,3 +123,32 @@ TEST_F(GameplaySceneTest, CentreLinePickupIsTakenByTagAndPlacedAhead) {
 }
 
 }  // namespace
+
+TEST_F(GameplaySceneTest, SoloStartResetParksTheCarThenTheRoadCheckPutsItAhead) {
+  LoadGameplay();
+  Frames(1);
+  ZEP_PlayerHandler* c = car();
+  ASSERT_NE(nullptr, c);
+  // 0.1 s in, the menu's reset parks the car at (0, -5, 7) at rest; the next road check finds it
+  // below 1 km/h and puts it on the road 5 m further on, rolling forward.
+  bool parked = false, putBack = false;
+  for (int i = 0; i < FramesFor(0.3f) && !putBack; ++i) {
+    Frames(1);
+    const Vector3 p = c->transform()->position();
+    if (!parked && p.y < -4) {
+      parked = true;
+      EXPECT_NEAR(7, p.z, 0.5f);
+    } else if (parked && p.y > 1) {
+      putBack = true;
+      EXPECT_NEAR(0, p.x, 1e-3f);
+      EXPECT_NEAR(12, p.z, 1.0f);
+      EXPECT_GT(c->rigid->velocity().z, 5);
+    }
+  }
+  EXPECT_TRUE(parked);
+  EXPECT_TRUE(putBack);
+  // It lands on the road and drives on.
+  Frames(FramesFor(2));
+  EXPECT_NEAR(0.5f, c->transform()->position().y, 0.2f);
+  EXPECT_GT(c->transform()->position().z, 20);
+}

@@ -16,10 +16,12 @@ using namespace eng;
 
 class HighwayTest : public testsupport::GameplaySceneTest {
  public:
-  // Loads scene 2 and runs its first frame (the car spawns and the pools are filled).
+  // Loads scene 2 and runs its first frame (the car spawns and the pools are filled) and the
+  // start's car reset.
   void StartHighway() {
     LoadGameplay();
     Frames(1);
+    PassStartReset();
     car_ = car();
     ASSERT_NE(nullptr, car_);
   }
