@@ -11,11 +11,11 @@ namespace {
 
 constexpr int kMainMenuScene = 1;
 
-void SetNumber(const Ref<UILabel>& label, int value) {
+void SetNumber(const Ref<Text>& label, int value) {
   if (label) label->setText(std::to_string(value));
 }
 
-void SetText(const Ref<UILabel>& label, const std::string& text) {
+void SetText(const Ref<Text>& label, const std::string& text) {
   if (label) label->setText(text);
 }
 
@@ -61,7 +61,7 @@ void ZEP_OutOfBatteryPanel::Show(const std::string& text, int score) {
 }
 
 void ZEP_DisplayTotal::Display(int totalCoins) {
-  if (!label) label = GetComponent<UILabel>();
+  if (!label) label = GetComponent<Text>();
   if (!label) return;
   const std::string text = std::to_string(totalCoins);
   if (label->text() != text) label->setText(text);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/engine/EngineAll.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/Text.h"
 
 namespace eng {
 class AudioSource;
@@ -16,7 +16,7 @@ class ZEP_GameOverPanel : public eng::MonoBehaviour {
  public:
   static inline eng::Ref<ZEP_GameOverPanel> instance;
 
-  eng::Ref<eng::UILabel> bestScoreText, scoreText;
+  eng::Ref<eng::Text> bestScoreText, scoreText;
   // 0 until the explosion end of a solo run sets 3; the back key is ignored while 1, 2 or 3.
   int mode = 0;
 
@@ -28,7 +28,7 @@ class ZEP_GameOverPanel : public eng::MonoBehaviour {
 class ZEP_ExplosionPanel : public eng::MonoBehaviour {
  public:
   static ZEP_ExplosionPanel* Instance();
-  eng::Ref<eng::UILabel> titleText, scoreText;
+  eng::Ref<eng::Text> titleText, scoreText;
   void Show(const std::string& text, int score);
 
  private:
@@ -38,7 +38,7 @@ class ZEP_ExplosionPanel : public eng::MonoBehaviour {
 class ZEP_OutOfBatteryPanel : public eng::MonoBehaviour {
  public:
   static ZEP_OutOfBatteryPanel* Instance();
-  eng::Ref<eng::UILabel> titleText, scoreText;
+  eng::Ref<eng::Text> titleText, scoreText;
   void Show(const std::string& text, int score);
 
  private:
@@ -47,7 +47,7 @@ class ZEP_OutOfBatteryPanel : public eng::MonoBehaviour {
 
 class ZEP_DisplayTotal : public eng::MonoBehaviour {
  public:
-  eng::Ref<eng::UILabel> label;  // taken from its own object on first use
+  eng::Ref<eng::Text> label;  // taken from its own object on first use
   void Display(int totalCoins);
 };
 

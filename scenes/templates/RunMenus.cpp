@@ -1,15 +1,18 @@
 #include "scenes/templates/RunMenus.h"
 
+#include <functional>
 #include <string>
 
 #include "platform/scene/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/Text.h"
 #include "run/InGamePauseMenuManager.h"
 #include "run/ZEP_MenuHandlerGameplay.h"
 #include "run/ZEP_ResultPanels.h"
+#include "shell/InGameQuality.h"
 
 using namespace eng;
 
@@ -17,81 +20,308 @@ namespace scenes {
 
 namespace {
 
-GameObject* Node(const std::string& name, Transform* parent, bool active = true) {
+// ---- the menus' looks (screen pixels of the overlay canvas) ---------------------------------
+
+constexpr int kMenusOrder = 20;       // above the HUD's gauges (5, 6)
+constexpr int kPauseKeyOrder = 7;     // the pause key sits with the HUD and hides with it
+const Vector2 kPanelSize(520, 600);
+const Vector2 kButtonSize(360, 64);
+const Vector2 kChoiceSize(140, 64);
+constexpr float kButtonStep = 80;
+constexpr int kTitleSize = 40, kCaptionSize = 28, kScoreSize = 48;
+const Color kBackdrop(0, 0, 0, 0.55f);
+const Color kPanelColor(0.12f, 0.13f, 0.16f, 0.95f);
+const Color kButtonColor(0.25f, 0.28f, 0.34f, 1);
+const Color kMarkColor(0.2f, 0.9f, 1, 1);
+const Color kTextColor(1, 1, 1, 1);
+const Color kLampColor(0.3f, 0.95f, 0.35f, 1);
+const Color kGlassColor(1, 1, 1, 0.12f);
+
+RectTransform* Rect_(GameObject* go) {
+  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) return rt;
+  return go->AddComponent<RectTransform>();
+}
+
+// A UI object centred on `anchor` of its parent.
+GameObject* Node(const std::string& name, GameObject* parent, Vector2 pos = {}, Vector2 size = {},
+                 Vector2 anchor = {0.5f, 0.5f}, bool active = true) {
   GameObject* go = GameObject::Create(name);
-  if (parent) go->transform()->SetParent(parent, false);
+  if (parent) go->transform()->SetParent(parent->transform(), false);
+  RectTransform* rt = Rect_(go);
+  rt->setAnchorMin(anchor);
+  rt->setAnchorMax(anchor);
+  rt->setSizeDelta(size);
+  rt->setAnchoredPosition(pos);
   go->SetActive(active);
   return go;
 }
 
-GameObject* Picture(const std::string& name, Transform* parent) {
-  GameObject* go = Node(name, parent);
-  go->AddComponent<Image>();
+// A UI object covering its parent.
+GameObject* Cover(const std::string& name, GameObject* parent, bool active = true) {
+  GameObject* go = Node(name, parent, {}, {}, {0, 0}, active);
+  Rect_(go)->setAnchorMax({1, 1});
   return go;
 }
 
-UILabel* Label(const std::string& name, Transform* parent) {
-  return Node(name, parent)->AddComponent<UILabel>();
+Image* Fill(GameObject* go, const Color& c, bool catchesPointer = true) {
+  auto* img = go->AddComponent<Image>();
+  img->setColor(c);
+  img->raycastTarget = catchesPointer;
+  return img;
+}
+
+Text* Caption(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
+              int fontSize) {
+  auto* t = Node(name, parent, pos, size)->AddComponent<Text>();
+  t->setText(text);
+  t->setFontSize(fontSize);
+  t->setAlignment(TextAnchor::MiddleCenter);
+  t->setColor(kTextColor);
+  t->raycastTarget = false;
+  return t;
+}
+
+GameObject* MenuButton(GameObject* parent, const std::string& name, const std::string& caption, Vector2 pos,
+                       Vector2 size, std::function<void()> onClick, Vector2 anchor = {0.5f, 0.5f}) {
+  GameObject* go = Node(name, parent, pos, size, anchor);
+  auto* button = go->AddComponent<Button>();
+  button->targetGraphic = Fill(go, kButtonColor);
+  button->onClick.AddListener(std::move(onClick));
+  Caption(go, "Caption", caption, {}, size, kCaptionSize);
+  return go;
+}
+
+// The mark under a choice button that shows the current choice (an image the menus switch).
+GameObject* ChoiceMark(GameObject* button) {
+  GameObject* mark = Node("Mark", button, {0, -kChoiceSize.y / 2 + 4}, {kChoiceSize.x - 16, 6});
+  Fill(mark, kMarkColor, false);
+  return mark;
+}
+
+// A page: a dimmed screen with a titled panel; hidden until its menu opens it.
+GameObject* Page(const std::string& name, GameObject* parent, const std::string& title, bool active = false) {
+  GameObject* page = Cover(name, parent, active);
+  Fill(page, kBackdrop);  // catches clicks meant for the run behind it
+  GameObject* panel = Node("Panel", page, {}, kPanelSize);
+  Fill(panel, kPanelColor);
+  Caption(panel, "Title", title, {0, kPanelSize.y / 2 - 50}, {kPanelSize.x, 60}, kTitleSize);
+  return panel;
+}
+
+float Row(int i) { return 150 - kButtonStep * static_cast<float>(i); }
+
+// Calls `f` on the live component, if it is still there.
+template <class T, class F>
+std::function<void()> On(T* target, F f) {
+  Ref<T> ref = target;
+  return [ref, f] {
+    if (ref) f(*ref);
+  };
+}
+
+std::function<void()> OnMenu(void (ZEP_MenuHandlerGameplay::*action)()) {
+  return [action] {
+    if (auto* m = ZEP_MenuHandlerGameplay::Instance()) (m->*action)();
+  };
+}
+
+// Two or three choice buttons side by side, with their marks.
+struct Choices {
+  GameObject* marks[3] = {};
+};
+Choices ChoiceRow(GameObject* panel, const std::string (&names)[3], int count,
+                  const std::function<void()> (&actions)[3]) {
+  Choices out;
+  const float step = kChoiceSize.x + 20;
+  const float first = -step * static_cast<float>(count - 1) / 2;
+  for (int i = 0; i < count; ++i) {
+    GameObject* b = MenuButton(panel, names[i], names[i], {first + step * static_cast<float>(i), 60}, kChoiceSize,
+                               actions[i]);
+    out.marks[i] = ChoiceMark(b);
+  }
+  return out;
+}
+
+InGamePauseMenuManager* BuildPauseMenu(GameObject* canvas, GameObject* hud) {
+  GameObject* pauseObj = Cover("PauseMenu", canvas);
+  auto* pause = pauseObj->AddComponent<InGamePauseMenuManager>();
+
+  // The pause page.
+  GameObject* panel = Page("PausePage", pauseObj, "Paused");
+  pause->pauseMenu = panel->transform()->parent()->gameObject();
+  MenuButton(panel, "ResumeButton", "Resume", {0, Row(0)}, kButtonSize,
+             On(pause, [](InGamePauseMenuManager& p) { p.OnClickBackButton(); }));
+  MenuButton(panel, "RestartButton", "Restart", {0, Row(1)}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::RestartScene));
+  MenuButton(panel, "OptionsButton", "Options", {0, Row(2)}, kButtonSize,
+             On(pause, [](InGamePauseMenuManager& p) { p.OnClickOptionsPanel(); }));
+  MenuButton(panel, "MainMenuButton", "Main menu", {0, Row(3)}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::MainMenu));
+
+  // The options page and its four panels; each Back is one step of the back key.
+  auto back = On(pause, [](InGamePauseMenuManager& p) { p.OnClickBackButton(); });
+  panel = Page("OptionsPage", pauseObj, "Options");
+  pause->optionsMenu = panel->transform()->parent()->gameObject();
+  MenuButton(panel, "ControlsButton", "Controls", {0, Row(0)}, kButtonSize,
+             On(pause, [](InGamePauseMenuManager& p) { p.OnClickControlsPanel(); }));
+  MenuButton(panel, "QualityButton", "Quality", {0, Row(1)}, kButtonSize,
+             On(pause, [](InGamePauseMenuManager& p) { p.OnClickQualityPanel(); }));
+  MenuButton(panel, "SoundsButton", "Sounds", {0, Row(2)}, kButtonSize,
+             On(pause, [](InGamePauseMenuManager& p) { p.OnClickSoundsPanel(); }));
+  MenuButton(panel, "MusicButton", "Music", {0, Row(3)}, kButtonSize,
+             On(pause, [](InGamePauseMenuManager& p) { p.OnClickMusicPanel(); }));
+  MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
+
+  panel = Page("ControlsPanel", pauseObj, "Controls");
+  pause->controlsPanel = panel->transform()->parent()->gameObject();
+  const std::string schemes[3] = {"Manual", "Auto", "Gyro"};
+  const std::function<void()> schemeActions[3] = {
+      On(pause, [](InGamePauseMenuManager& p) { p.OnClickManualGas(); }),
+      On(pause, [](InGamePauseMenuManager& p) { p.OnClickAutoGas(); }),
+      On(pause, [](InGamePauseMenuManager& p) { p.OnClickGyro(); })};
+  Choices c = ChoiceRow(panel, schemes, 3, schemeActions);
+  pause->manual = c.marks[0];
+  pause->autoGas = c.marks[1];
+  pause->gyro = c.marks[2];
+  MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
+
+  panel = Page("QualityPanel", pauseObj, "Quality");
+  pause->qualityPanel = panel->transform()->parent()->gameObject();
+  auto* quality = panel->AddComponent<InGameQuality>();
+  const std::string levels[3] = {"Low", "Medium", "High"};
+  const std::function<void()> levelActions[3] = {On(quality, [](InGameQuality& q) { q.OnClickLowButton(); }),
+                                                 On(quality, [](InGameQuality& q) { q.OnClickMediumButton(); }),
+                                                 On(quality, [](InGameQuality& q) { q.OnClickHighButton(); })};
+  c = ChoiceRow(panel, levels, 3, levelActions);
+  quality->low = c.marks[0];
+  quality->medium = c.marks[1];
+  quality->high = c.marks[2];
+  MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
+
+  const std::string onOff[3] = {"On", "Off", ""};
+  panel = Page("SoundsPanel", pauseObj, "Sounds");
+  pause->soundsPanel = panel->transform()->parent()->gameObject();
+  const std::function<void()> soundActions[3] = {
+      On(pause, [](InGamePauseMenuManager& p) { p.EnableEffectsSound(); }),
+      On(pause, [](InGamePauseMenuManager& p) { p.DisableEffectsSound(); }), nullptr};
+  c = ChoiceRow(panel, onOff, 2, soundActions);
+  pause->soundOn = c.marks[0];
+  pause->soundOff = c.marks[1];
+  MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
+
+  panel = Page("MusicPanel", pauseObj, "Music");
+  pause->musicPanel = panel->transform()->parent()->gameObject();
+  const std::function<void()> musicActions[3] = {
+      On(pause, [](InGamePauseMenuManager& p) { p.EnableMusicsSound(); }),
+      On(pause, [](InGamePauseMenuManager& p) { p.DisableMusicsSound(); }), nullptr};
+  c = ChoiceRow(panel, onOff, 2, musicActions);
+  pause->musicOn = c.marks[0];
+  pause->musicOff = c.marks[1];
+  MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
+
+  if (hud) {
+    pause->hud.push_back(hud);
+    if (GameObject* controls = GameObject::Find("TouchControls")) pause->hud.push_back(controls);
+    // The pause key: part of the HUD, so it hides while the menu is open. Its canvas is fitted
+    // to the screen; the key sits in the top right corner.
+    GameObject* key = Cover("PauseKey", hud);
+    auto* keyCanvas = key->AddComponent<Canvas>();
+    keyCanvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    keyCanvas->sortingOrder = kPauseKeyOrder;
+    MenuButton(key, "PauseButton", "II", {-60, -60}, {80, 80}, On(pause, [](InGamePauseMenuManager& p) {
+      if (InGamePauseMenuManager::menu == InGamePauseMenuManager::menus::nothig) p.OnClickBackButton();
+    }), {1, 1});
+  }
+  return pause;
+}
+
+// The solo result panel: score and stored best score.
+void BuildResultPanel(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
+  // The panel's logic sits on an always-active object so that it registers when the scene is
+  // made; its texts live in the game-over view, hidden until the car dies.
+  GameObject* panel = Page("GameoverCanvas", canvas, "Game over");
+  panel->setName("GameoverPanel");
+  GameObject* view = panel->transform()->parent()->gameObject();
+  auto* logic = Node("GameoverPanelLogic", canvas)->AddComponent<ZEP_GameOverPanel>();
+  Caption(panel, "ScoreCaption", "Score", {0, 170}, {400, 40}, kCaptionSize);
+  logic->scoreText = Caption(panel, "ScoreText", "0", {0, 120}, {400, 60}, kScoreSize);
+  Caption(panel, "BestScoreCaption", "Best", {0, 50}, {400, 40}, kCaptionSize);
+  logic->bestScoreText = Caption(panel, "BestScoreText", "0", {0, 0}, {400, 60}, kScoreSize);
+  MenuButton(panel, "RestartButton", "Restart", {0, -110}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::RestartScene));
+  MenuButton(panel, "MainMenuButton", "Main menu", {0, -190}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::MainMenu));
+  menu->gameoverCanvas = view;
+  menu->gameoverPanel = panel;
+}
+
+void BuildChargeDialogs(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
+  // Asked for a restart with no play charge left.
+  GameObject* panel = Page("ChargerDialog", canvas, "No play charges left");
+  menu->chargerDialog = panel->transform()->parent()->gameObject();
+  Caption(panel, "Message", "Your play charges refill over time.", {0, 60}, {480, 120}, kCaptionSize);
+  MenuButton(panel, "MainMenuButton", "Main menu", {0, -150}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::MainMenu));
+
+  // The menu's own out-of-charge page; closing it goes back to the options menu.
+  panel = Page("EndOfChargeMenu", canvas, "No play charges left");
+  menu->endOfChargeMenu = panel->transform()->parent()->gameObject();
+  MenuButton(panel, "CloseButton", "Close", {0, -150}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::CloseChargePanel));
+
+  // The connection-lost panel of an online run.
+  panel = Page("ConnectionLostPanel", canvas, "Connection lost");
+  auto* wifi = panel->transform()->parent()->gameObject()->AddComponent<GameoverManager>();
+  MenuButton(panel, "MainMenuButton", "Main menu", {0, -150}, kButtonSize,
+             On(wifi, [](GameoverManager& g) { g.Exit_Wifi_panel(); }));
+}
+
+// The car's health lamps and the cracked-glass overlays over the gauges, one step a hit.
+void BuildDamageViews(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
+  for (int i = 0; i < 6; ++i) {
+    GameObject* lamp = Node("DamageLamp" + std::to_string(i), canvas, {-290 + 30 * static_cast<float>(i), -60},
+                            {20, 20}, {1, 1});
+    Fill(lamp, kLampColor, false);
+    menu->DamageLamps[i] = lamp;
+  }
+  struct Glass {
+    const char* name;
+    Vector2 anchor, pos, size;
+    Ref<GameObject>* slots;
+  };
+  const Glass glasses[] = {{"GlassSpeed", {0.5f, 0}, {0, 110}, {170, 170}, menu->DamageGlassSpeed.data()},
+                           {"GlassOranium", {0, 1}, {100, -170}, {170, 170}, menu->DamageGlassOranium.data()},
+                           {"GlassBoost", {1, 0.5f}, {-120, 60}, {130, 130}, menu->DamageGlassBoost.data()}};
+  for (const Glass& g : glasses)
+    for (int i = 0; i < 4; ++i) {
+      GameObject* go = Node(g.name + std::to_string(i), canvas, g.pos, g.size, g.anchor, false);
+      Fill(go, kGlassColor, false);
+      g.slots[i] = go;
+    }
 }
 
 }  // namespace
 
 GameObject* BuildRunMenus(GameObject* hud) {
-  GameObject* root = Node("RunMenus", nullptr);
-  root->AddComponent<RectTransform>()->setSizeDelta({1280, 720});
-  Transform* rt = root->transform();
+  GameObject* root = GameObject::Create("RunMenus");
+  Rect_(root)->setSizeDelta({1280, 720});
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+  canvas->sortingOrder = kMenusOrder;
 
-  // Pause menu with its pages, hidden until the back key or the pause button opens it.
-  GameObject* pauseObj = Node("PauseMenu", rt);
-  auto* pause = pauseObj->AddComponent<InGamePauseMenuManager>();
-  Transform* pt = pauseObj->transform();
-  pause->pauseMenu = Node("PausePage", pt, false);
-  pause->optionsMenu = Node("OptionsPage", pt, false);
-  pause->controlsPanel = Node("ControlsPanel", pt, false);
-  pause->qualityPanel = Node("QualityPanel", pt, false);
-  pause->soundsPanel = Node("SoundsPanel", pt, false);
-  pause->musicPanel = Node("MusicPanel", pt, false);
-  pause->soundOn = Picture("SoundOn", pause->soundsPanel->transform());
-  pause->soundOff = Picture("SoundOff", pause->soundsPanel->transform());
-  pause->musicOn = Picture("MusicOn", pause->musicPanel->transform());
-  pause->musicOff = Picture("MusicOff", pause->musicPanel->transform());
-  pause->manual = Picture("Manual", pause->controlsPanel->transform());
-  pause->autoGas = Picture("Auto", pause->controlsPanel->transform());
-  pause->gyro = Picture("Gyro", pause->controlsPanel->transform());
-  if (hud) {
-    pause->hud.push_back(hud);
-    if (GameObject* controls = GameObject::Find("TouchControls")) pause->hud.push_back(controls);
-  }
-
-  // Solo result panel: score and stored best score.
-  // The panel's logic sits on an always-active object so that it registers when the scene is
-  // made; its texts live in the game-over view, hidden until the car dies.
-  GameObject* gameoverCanvas = Node("GameoverCanvas", rt, false);
-  GameObject* panelObj = Node("GameoverPanel", gameoverCanvas->transform());
-  auto* panel = Node("GameoverPanelLogic", rt)->AddComponent<ZEP_GameOverPanel>();
-  panel->scoreText = Label("ScoreText", panelObj->transform());
-  panel->bestScoreText = Label("BestScoreText", panelObj->transform());
-  GameObject* wifi = Node("ConnectionLostPanel", rt, false);
-  wifi->AddComponent<GameoverManager>();
-
-  // The in-run menu handler and the views it switches.
-  auto* menu = Node("MenuHandler", rt)->AddComponent<ZEP_MenuHandlerGameplay>();
+  // The in-run menu handler and the views it switches; the damage views go first so that
+  // every page is drawn over them.
+  auto* menu = Node("MenuHandler", root)->AddComponent<ZEP_MenuHandlerGameplay>();
   menu->gameplayCanvas = hud;
-  menu->gameoverCanvas = gameoverCanvas;
-  menu->gameoverPanel = panelObj;
+  BuildDamageViews(root, menu);
+  InGamePauseMenuManager* pause = BuildPauseMenu(root, hud);
   menu->optionsMenu = pause->pauseMenu;  // the options toggle opens the pause page
-  menu->endOfChargeMenu = Node("EndOfChargeMenu", rt, false);
-  menu->chargerDialog = Node("ChargerDialog", rt, false);
-  menu->tiltInfo = Node("TiltInfo", rt, false);
-  for (int i = 0; i < 6; ++i) menu->DamageLamps[i] = Picture("DamageLamp" + std::to_string(i), rt);
-  for (int i = 0; i < 4; ++i) {
-    menu->DamageGlassSpeed[i] = Node("GlassSpeed" + std::to_string(i), rt, false);
-    menu->DamageGlassOranium[i] = Node("GlassOranium" + std::to_string(i), rt, false);
-    menu->DamageGlassBoost[i] = Node("GlassBoost" + std::to_string(i), rt, false);
-  }
+  BuildResultPanel(root, menu);
+  BuildChargeDialogs(root, menu);
+  GameObject* tilt = Node("TiltInfo", root, {0, -200}, {600, 60}, {0.5f, 0.5f}, false);
+  auto* tiltText = tilt->AddComponent<Text>();
+  tiltText->setText("Tilt the phone to steer");
+  tiltText->setFontSize(kCaptionSize);
+  tiltText->setAlignment(TextAnchor::MiddleCenter);
+  tiltText->raycastTarget = false;
+  menu->tiltInfo = tilt;
 
   // The scene's music player.
-  GameObject* music = Node("Soundtracks", rt);
+  GameObject* music = Node("Soundtracks", root);
   auto* src = music->AddComponent<AudioSource>();
   src->playOnAwake = false;
   auto* tracks = music->AddComponent<ZEP_Soundtracks>();

@@ -125,3 +125,71 @@ TEST_F(PauseMenuTest, BackKeyIgnoredOnResultsAndAfterTheRunEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menus' buttons, tapped where they are drawn on a 1280 x 720 screen (origin bottom left).
+class PauseMenuTaps : public PauseMenuTest {
+ public:
+  void Tap(Vector2 at) {
+    Input::PressTouch(0, at);
+    Frames(1);
+    Input::ReleaseTouch(0);
+    Frames(1);
+  }
+  static bool Shown(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    return go && go->activeInHierarchy();
+  }
+  static constexpr Vector2 kPauseKey{1220, 660};
+  // Rows of a page's buttons, from the top; choice buttons sit side by side on one row.
+  static Vector2 RowAt(int i) { return {640, 360 + 150 - 80.0f * i}; }
+  static constexpr Vector2 kBack{640, 360 + 150 - 80 * 4 - 20};
+  static Vector2 ChoiceAt(int i, int count) { return {640 + 160.0f * (i - (count - 1) / 2.0f), 420}; }
+};
+
+TEST_F(PauseMenuTaps, ThePauseKeyAndThePagesButtonsDriveTheMenu) {
+  PlayerPrefs::SetString("ControllerType", "Manual");
+  StartRun();
+  Tap(kPauseKey);
+  EXPECT_EQ(0, engine().timeScale());
+  EXPECT_TRUE(Shown("PausePage"));
+  EXPECT_FALSE(Shown("PauseKey"));  // hidden with the HUD
+
+  Tap(RowAt(2));  // Options
+  EXPECT_TRUE(Shown("OptionsPage"));
+  Tap(RowAt(2));  // Sounds
+  EXPECT_TRUE(Shown("SoundsPanel"));
+  Tap(ChoiceAt(1, 2));  // Off
+  EXPECT_EQ(0, PlayerPrefs::GetInt("EffectsVolume", -1));
+  Tap(kBack);
+  Tap(RowAt(0));  // Controls
+  EXPECT_TRUE(Shown("ControlsPanel"));
+  Tap(ChoiceAt(1, 3));  // Auto
+  EXPECT_EQ("Auto", PlayerPrefs::GetString("ControllerType"));
+  EXPECT_TRUE(CarSettings::Instance().useAccelerometerForSteering);
+  Tap(kBack);
+  Tap(RowAt(1));  // Quality
+  Tap(ChoiceAt(0, 3));  // Low
+  EXPECT_EQ(0, PlayerPrefs::GetInt("QualityLevel", -1));
+  Tap(kBack);
+  Tap(kBack);
+  EXPECT_TRUE(Shown("PausePage"));
+
+  Tap(RowAt(0));  // Resume
+  EXPECT_FLOAT_EQ(1.2f, engine().timeScale());
+  EXPECT_FALSE(Shown("PausePage"));
+  EXPECT_TRUE(Shown("PauseKey"));
+  EXPECT_EQ(InGamePauseMenuManager::menus::nothig, InGamePauseMenuManager::menu);
+}
+
+TEST_F(PauseMenuTaps, TheResultPanelsRestartReloadsTheRunWhileAChargeIsLeft) {
+  PlayerPrefs::SetInt("LeftGames", 2);
+  StartRun();
+  ZEP_MenuHandlerGameplay::Instance()->gameoverCanvas->SetActive(true);
+  Tap(RowAt(3) + Vector2(0, 10));  // Restart, under the scores
+  Frames(2);
+  EXPECT_EQ(0, PlayerPrefs::GetInt("LeftGames"));  // one spent by each run's start
+}
+
+}  // namespace

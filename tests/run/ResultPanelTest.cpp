@@ -31,7 +31,7 @@ TEST_F(GameplaySceneTest, ResultPanelShowsTheScoreAndTheStoredBest) {
 TEST_F(GameplaySceneTest, DisplayTotalFindsItsLabelAndShowsTheValue) {
   LoadGameplay();
   GameObject* go = GameObject::Create("Total");
-  auto* label = go->AddComponent<UILabel>();
+  auto* label = go->AddComponent<Text>();
   auto* total = go->AddComponent<ZEP_DisplayTotal>();
   total->Display(12);
   EXPECT_EQ("12", label->text());
