@@ -1,5 +1,6 @@
 #include "scenes/templates/RunMenus.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -22,8 +23,8 @@ namespace {
 
 // ---- the menus' looks (screen pixels of the overlay canvas) ---------------------------------
 
-constexpr int kMenusOrder = 20;       // above the HUD's gauges (5, 6)
-constexpr int kPauseKeyOrder = 7;     // the pause key sits with the HUD and hides with it
+constexpr int kMenusOrder = 20;    // above the HUD's gauges (5, 6)
+constexpr int kPauseKeyOrder = 7;  // the pause key sits with the HUD and hides with it
 const Vector2 kPanelSize(520, 600);
 const Vector2 kButtonSize(360, 64);
 const Vector2 kChoiceSize(140, 64);
@@ -125,97 +126,91 @@ std::function<void()> OnMenu(void (ZEP_MenuHandlerGameplay::*action)()) {
   };
 }
 
-// Two or three choice buttons side by side, with their marks.
-struct Choices {
+// A settings panel of the pause menu: two or three choice buttons side by side, each with
+// the mark that shows the current choice, and Back.
+struct SettingsPanel {
+  GameObject* page = nullptr;   // what the menu shows and hides
+  GameObject* panel = nullptr;  // the titled panel on it
+  GameObject* buttons[3] = {};
   GameObject* marks[3] = {};
 };
-Choices ChoiceRow(GameObject* panel, const std::string (&names)[3], int count,
-                  const std::function<void()> (&actions)[3]) {
-  Choices out;
+SettingsPanel BuildSettingsPanel(GameObject* menu, const std::string& name, const std::string& title,
+                                 const std::array<std::string, 3>& choices, int count,
+                                 const std::array<std::function<void()>, 3>& actions,
+                                 const std::function<void()>& back) {
+  SettingsPanel out;
+  out.panel = Page(name, menu, title);
+  out.page = out.panel->transform()->parent()->gameObject();
   const float step = kChoiceSize.x + 20;
   const float first = -step * static_cast<float>(count - 1) / 2;
   for (int i = 0; i < count; ++i) {
-    GameObject* b = MenuButton(panel, names[i], names[i], {first + step * static_cast<float>(i), 60}, kChoiceSize,
-                               actions[i]);
-    out.marks[i] = ChoiceMark(b);
+    std::function<void()> action = actions[i] ? actions[i] : [] {};
+    out.buttons[i] = MenuButton(out.panel, choices[i], choices[i], {first + step * static_cast<float>(i), 60},
+                                kChoiceSize, std::move(action));
+    out.marks[i] = ChoiceMark(out.buttons[i]);
   }
+  MenuButton(out.panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
   return out;
 }
 
 InGamePauseMenuManager* BuildPauseMenu(GameObject* canvas, GameObject* hud) {
   GameObject* pauseObj = Cover("PauseMenu", canvas);
   auto* pause = pauseObj->AddComponent<InGamePauseMenuManager>();
+  using P = InGamePauseMenuManager;
+  auto act = [pause](void (P::*f)()) { return On(pause, [f](P& p) { (p.*f)(); }); };
 
   // The pause page.
   GameObject* panel = Page("PausePage", pauseObj, "Paused");
   pause->pauseMenu = panel->transform()->parent()->gameObject();
-  MenuButton(panel, "ResumeButton", "Resume", {0, Row(0)}, kButtonSize,
-             On(pause, [](InGamePauseMenuManager& p) { p.OnClickBackButton(); }));
-  MenuButton(panel, "RestartButton", "Restart", {0, Row(1)}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::RestartScene));
-  MenuButton(panel, "OptionsButton", "Options", {0, Row(2)}, kButtonSize,
-             On(pause, [](InGamePauseMenuManager& p) { p.OnClickOptionsPanel(); }));
-  MenuButton(panel, "MainMenuButton", "Main menu", {0, Row(3)}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::MainMenu));
+  MenuButton(panel, "ResumeButton", "Resume", {0, Row(0)}, kButtonSize, act(&P::OnClickBackButton));
+  MenuButton(panel, "RestartButton", "Restart", {0, Row(1)}, kButtonSize,
+             OnMenu(&ZEP_MenuHandlerGameplay::RestartScene));
+  MenuButton(panel, "OptionsButton", "Options", {0, Row(2)}, kButtonSize, act(&P::OnClickOptionsPanel));
+  MenuButton(panel, "MainMenuButton", "Main menu", {0, Row(3)}, kButtonSize,
+             OnMenu(&ZEP_MenuHandlerGameplay::MainMenu));
 
   // The options page and its four panels; each Back is one step of the back key.
-  auto back = On(pause, [](InGamePauseMenuManager& p) { p.OnClickBackButton(); });
+  auto back = act(&P::OnClickBackButton);
   panel = Page("OptionsPage", pauseObj, "Options");
   pause->optionsMenu = panel->transform()->parent()->gameObject();
-  MenuButton(panel, "ControlsButton", "Controls", {0, Row(0)}, kButtonSize,
-             On(pause, [](InGamePauseMenuManager& p) { p.OnClickControlsPanel(); }));
-  MenuButton(panel, "QualityButton", "Quality", {0, Row(1)}, kButtonSize,
-             On(pause, [](InGamePauseMenuManager& p) { p.OnClickQualityPanel(); }));
-  MenuButton(panel, "SoundsButton", "Sounds", {0, Row(2)}, kButtonSize,
-             On(pause, [](InGamePauseMenuManager& p) { p.OnClickSoundsPanel(); }));
-  MenuButton(panel, "MusicButton", "Music", {0, Row(3)}, kButtonSize,
-             On(pause, [](InGamePauseMenuManager& p) { p.OnClickMusicPanel(); }));
+  MenuButton(panel, "ControlsButton", "Controls", {0, Row(0)}, kButtonSize, act(&P::OnClickControlsPanel));
+  MenuButton(panel, "QualityButton", "Quality", {0, Row(1)}, kButtonSize, act(&P::OnClickQualityPanel));
+  MenuButton(panel, "SoundsButton", "Sounds", {0, Row(2)}, kButtonSize, act(&P::OnClickSoundsPanel));
+  MenuButton(panel, "MusicButton", "Music", {0, Row(3)}, kButtonSize, act(&P::OnClickMusicPanel));
   MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
 
-  panel = Page("ControlsPanel", pauseObj, "Controls");
-  pause->controlsPanel = panel->transform()->parent()->gameObject();
-  const std::string schemes[3] = {"Manual", "Auto", "Gyro"};
-  const std::function<void()> schemeActions[3] = {
-      On(pause, [](InGamePauseMenuManager& p) { p.OnClickManualGas(); }),
-      On(pause, [](InGamePauseMenuManager& p) { p.OnClickAutoGas(); }),
-      On(pause, [](InGamePauseMenuManager& p) { p.OnClickGyro(); })};
-  Choices c = ChoiceRow(panel, schemes, 3, schemeActions);
-  pause->manual = c.marks[0];
-  pause->autoGas = c.marks[1];
-  pause->gyro = c.marks[2];
-  MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
+  SettingsPanel controls =
+      BuildSettingsPanel(pauseObj, "ControlsPanel", "Controls", {"Manual", "Auto", "Gyro"}, 3,
+                         {act(&P::OnClickManualGas), act(&P::OnClickAutoGas), act(&P::OnClickGyro)}, back);
+  pause->controlsPanel = controls.page;
+  pause->manual = controls.marks[0];
+  pause->autoGas = controls.marks[1];
+  pause->gyro = controls.marks[2];
 
-  panel = Page("QualityPanel", pauseObj, "Quality");
-  pause->qualityPanel = panel->transform()->parent()->gameObject();
-  auto* quality = panel->AddComponent<InGameQuality>();
-  const std::string levels[3] = {"Low", "Medium", "High"};
-  const std::function<void()> levelActions[3] = {On(quality, [](InGameQuality& q) { q.OnClickLowButton(); }),
-                                                 On(quality, [](InGameQuality& q) { q.OnClickMediumButton(); }),
-                                                 On(quality, [](InGameQuality& q) { q.OnClickHighButton(); })};
-  c = ChoiceRow(panel, levels, 3, levelActions);
-  quality->low = c.marks[0];
-  quality->medium = c.marks[1];
-  quality->high = c.marks[2];
-  MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
+  SettingsPanel quality = BuildSettingsPanel(pauseObj, "QualityPanel", "Quality", {"Low", "Medium", "High"}, 3,
+                                             {nullptr, nullptr, nullptr}, back);
+  pause->qualityPanel = quality.page;
+  auto* levels = quality.panel->AddComponent<InGameQuality>();
+  levels->low = quality.marks[0];
+  levels->medium = quality.marks[1];
+  levels->high = quality.marks[2];
+  void (InGameQuality::*levelClicks[3])() = {&InGameQuality::OnClickLowButton, &InGameQuality::OnClickMediumButton,
+                                             &InGameQuality::OnClickHighButton};
+  for (int i = 0; i < 3; ++i)
+    quality.buttons[i]->GetComponent<Button>()->onClick.AddListener(
+        On(levels, [f = levelClicks[i]](InGameQuality& q) { (q.*f)(); }));
 
-  const std::string onOff[3] = {"On", "Off", ""};
-  panel = Page("SoundsPanel", pauseObj, "Sounds");
-  pause->soundsPanel = panel->transform()->parent()->gameObject();
-  const std::function<void()> soundActions[3] = {
-      On(pause, [](InGamePauseMenuManager& p) { p.EnableEffectsSound(); }),
-      On(pause, [](InGamePauseMenuManager& p) { p.DisableEffectsSound(); }), nullptr};
-  c = ChoiceRow(panel, onOff, 2, soundActions);
-  pause->soundOn = c.marks[0];
-  pause->soundOff = c.marks[1];
-  MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
+  SettingsPanel sounds = BuildSettingsPanel(pauseObj, "SoundsPanel", "Sounds", {"On", "Off", ""}, 2,
+                                            {act(&P::EnableEffectsSound), act(&P::DisableEffectsSound), nullptr}, back);
+  pause->soundsPanel = sounds.page;
+  pause->soundOn = sounds.marks[0];
+  pause->soundOff = sounds.marks[1];
 
-  panel = Page("MusicPanel", pauseObj, "Music");
-  pause->musicPanel = panel->transform()->parent()->gameObject();
-  const std::function<void()> musicActions[3] = {
-      On(pause, [](InGamePauseMenuManager& p) { p.EnableMusicsSound(); }),
-      On(pause, [](InGamePauseMenuManager& p) { p.DisableMusicsSound(); }), nullptr};
-  c = ChoiceRow(panel, onOff, 2, musicActions);
-  pause->musicOn = c.marks[0];
-  pause->musicOff = c.marks[1];
-  MenuButton(panel, "BackButton", "Back", {0, Row(4) - 20}, kButtonSize, back);
+  SettingsPanel music = BuildSettingsPanel(pauseObj, "MusicPanel", "Music", {"On", "Off", ""}, 2,
+                                           {act(&P::EnableMusicsSound), act(&P::DisableMusicsSound), nullptr}, back);
+  pause->musicPanel = music.page;
+  pause->musicOn = music.marks[0];
+  pause->musicOff = music.marks[1];
 
   if (hud) {
     pause->hud.push_back(hud);
@@ -226,9 +221,12 @@ InGamePauseMenuManager* BuildPauseMenu(GameObject* canvas, GameObject* hud) {
     auto* keyCanvas = key->AddComponent<Canvas>();
     keyCanvas->renderMode = RenderMode::ScreenSpaceOverlay;
     keyCanvas->sortingOrder = kPauseKeyOrder;
-    MenuButton(key, "PauseButton", "II", {-60, -60}, {80, 80}, On(pause, [](InGamePauseMenuManager& p) {
-      if (InGamePauseMenuManager::menu == InGamePauseMenuManager::menus::nothig) p.OnClickBackButton();
-    }), {1, 1});
+    MenuButton(key, "PauseButton", "II", {-60, -60}, {80, 80},
+               On(pause,
+                  [](InGamePauseMenuManager& p) {
+                    if (InGamePauseMenuManager::menu == InGamePauseMenuManager::menus::nothig) p.OnClickBackButton();
+                  }),
+               {1, 1});
   }
   return pause;
 }
@@ -273,8 +271,8 @@ void BuildChargeDialogs(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
 // The car's health lamps and the cracked-glass overlays over the gauges, one step a hit.
 void BuildDamageViews(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
   for (int i = 0; i < 6; ++i) {
-    GameObject* lamp = Node("DamageLamp" + std::to_string(i), canvas, {-290 + 30 * static_cast<float>(i), -60},
-                            {20, 20}, {1, 1});
+    GameObject* lamp =
+        Node("DamageLamp" + std::to_string(i), canvas, {-290 + 30 * static_cast<float>(i), -60}, {20, 20}, {1, 1});
     Fill(lamp, kLampColor, false);
     menu->DamageLamps[i] = lamp;
   }
