@@ -137,3 +137,24 @@ void tale::FixedUpdate() {
   if (!strip || !strip->taleObject || transform()->childCount() < 2) return;
   strip->taleObject->transform()->setPosition(transform()->GetChild(1)->position());
 }
+
+// ---- Damage ---------------------------------------------------------------------------------
+
+void Damage::DamageCar() {
+  Health -= 1;
+  if (Health <= 4 && damageSmoke1) damageSmoke1->SetActive(true);
+  if (Health <= 2) {
+    if (damageSmoke1) damageSmoke1->SetActive(false);
+    if (damageSmoke2) damageSmoke2->SetActive(true);
+  }
+  if (Health <= 0 && damageSmoke2) damageSmoke2->SetActive(false);
+}
+
+// ---- ChARandomGrapgicAsset ------------------------------------------------------------------
+
+bool ChARandomGrapgicAsset::randomBool() const { return Random::Range(0, 100) < Coverage; }
+
+void ChARandomGrapgicAsset::OnEnable() {
+  // The draws are kept (they move the shared random sequence) though nothing uses them.
+  for (size_t i = 0; i < childs.size(); ++i) (void)randomBool();
+}

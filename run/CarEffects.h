@@ -1,12 +1,16 @@
 #pragma once
 // Small components that make the cars look alive: fake ground shadows, the colours of the
 // room's cars, the side spray when passing traffic, the lane limiter, the bot race's strip of
-// networking parts, the projector, the flickering light and the standings strip's tail.
+// networking parts, the projector, the flickering light and the standings strip's tail; and a
+// few scripts the car templates carry with little or no effect on the run.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/EngineAll.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/Material.h"
 
@@ -77,4 +81,47 @@ class tale : public eng::MonoBehaviour {
  public:
   std::string type;
   void FixedUpdate() override;
+};
+
+// A standalone damage script: smoke that thickens as the health drops (nothing in the run
+// calls it).
+class Damage : public eng::MonoBehaviour {
+ public:
+  int Health = 6;
+  eng::Ref<eng::GameObject> damageSmoke1, damageSmoke2;
+  eng::Ref<eng::GameObject> repairCar;  // carried
+
+  // One hit: light smoke at 4 or below, heavy smoke at 2 or below, none once wrecked.
+  void DamageCar();
+};
+
+// Carried with no effect: draws a chance per child when shown and uses none.
+class ChARandomGrapgicAsset : public eng::MonoBehaviour {
+ public:
+  int Coverage = 50;  // percent
+  std::vector<eng::Ref<eng::GameObject>> childs;
+
+  // True when a random integer 0..99 is below Coverage.
+  bool randomBool() const;
+  void OnEnable() override;
+};
+
+// Carried with no effect: it changes nothing in the run.
+class Oil : public eng::MonoBehaviour {
+ public:
+  std::vector<eng::Ref<eng::WheelCollider>> wheelColliders;
+  float targetSlip = 0.25f;
+  std::vector<float> defaultSlips;
+  std::vector<eng::WheelFrictionCurve> frictionCurves;
+  eng::Ref<eng::GameObject> skidmarks;
+};
+
+// Carried with no effect: it has no behaviour of its own.
+class slipCar : public eng::MonoBehaviour {
+ public:
+  eng::GameObject* Car() const { return car_.get(); }
+  void setCar(eng::GameObject* car) { car_ = car; }
+
+ private:
+  eng::Ref<eng::GameObject> car_;
 };
