@@ -116,18 +116,14 @@ struct ExecuteEvents {
   template <class H, class F>
   static bool Execute(GameObject* target, F&& fn) {
     if (!target || !target->activeInHierarchy()) return false;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : target->components()) comps.emplace_back(c.get());
-    bool any = false;
-    for (auto& r : comps) {
-      Component* c = r.get();
-      if (!c || !c->isActiveAndEnabled()) continue;
-      if (H* h = dynamic_cast<H*>(c)) {
-        any = true;
-        Engine::Guard("a UI event", c, [&] { fn(*h); });
-      }
-    }
-    return any;
+    // The handlers are the ones live when the event arrives: one that hides the object (a
+    // button closing its own page) does not keep the event from the others on it.
+    std::vector<Ref<Component>> handlers;
+    for (auto& c : target->components())
+      if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get());
+    for (auto& r : handlers)
+      if (Component* c = r.get()) Engine::Guard("a UI event", c, [&] { fn(*dynamic_cast<H*>(c)); });
+    return !handlers.empty();
   }
   // The object on `go` or above it with an active handler, or null.
   template <class H>

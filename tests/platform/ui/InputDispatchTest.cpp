@@ -154,6 +154,23 @@ TEST_F(InputDispatch, CanvasClickGoesToTheFrontCanvas) {
   EXPECT_EQ(backClicks, 1);
 }
 
+TEST_F(InputDispatch, AButtonThatHidesItsObjectLeavesTheClickToItsNeighbours) {
+  // The handlers are taken when the click arrives: the button closing its own page first
+  // does not take the click from the component after it (a click sound, say).
+  GameObject* canvasGo = GameObject::Create("Canvas");
+  canvasGo->AddComponent<Canvas>();
+  RectTransform* btn = AddRect(canvasGo, "Close", {0, 0}, {200, 100});
+  btn->gameObject()->AddComponent<Image>();
+  auto* button = btn->gameObject()->AddComponent<Button>();
+  auto* log = btn->gameObject()->AddComponent<PointerLog>();
+  Ref<GameObject> page = btn->gameObject();
+  button->onClick.AddListener([page] { page->SetActive(false); });
+  Frames(1);
+  Tap({640, 360});
+  EXPECT_FALSE(page->activeSelf());
+  EXPECT_EQ(log->clicks, 1);
+}
+
 TEST_F(InputDispatch, DragInAScrollAreaTakesThePressAwayFromItsButton) {
   GameObject* canvasGo = GameObject::Create("Canvas");
   canvasGo->AddComponent<Canvas>();
