@@ -85,6 +85,8 @@ void RegisterGameplaySettings(Engine& engine, const std::vector<std::string>& ca
   props->timeScale = 1.2f;
   props->minimumSpeedForOverSpeed = 60;
   props->trafficCarsLayer = "TrafficCar";
+  props->buttonClickAudioClip = AudioClip::Create("ButtonClick", 0.12f);
+  props->labelSlideAudioClip = AudioClip::Create("LabelSlide", 0.3f);
   engine.RegisterResource(ZEP_Properties::resourceName, typeid(ZEP_Properties), props);
 
   auto vehicles = std::make_shared<ZEP_PlayerVehicles>();

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "run/InGamePauseMenuManager.h"
+#include "run/TemplateComponents.h"
 #include "run/ZEP_MenuHandlerGameplay.h"
 #include "run/ZEP_ResultPanels.h"
 #include "shell/InGameQuality.h"
@@ -88,6 +89,7 @@ GameObject* MenuButton(GameObject* parent, const std::string& name, const std::s
   auto* button = go->AddComponent<Button>();
   button->targetGraphic = Fill(go, kButtonColor);
   button->onClick.AddListener(std::move(onClick));
+  go->AddComponent<ZEP_ButtonSound>();
   Caption(go, "Caption", caption, {}, size, kCaptionSize);
   return go;
 }
@@ -243,8 +245,18 @@ void BuildResultPanel(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
   logic->scoreText = Caption(panel, "ScoreText", "0", {0, 120}, {400, 60}, kScoreSize);
   Caption(panel, "BestScoreCaption", "Best", {0, 50}, {400, 40}, kCaptionSize);
   logic->bestScoreText = Caption(panel, "BestScoreText", "0", {0, 0}, {400, 60}, kScoreSize);
-  MenuButton(panel, "RestartButton", "Restart", {0, -110}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::RestartScene));
-  MenuButton(panel, "MainMenuButton", "Main menu", {0, -190}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::MainMenu));
+  GameObject* restart =
+      MenuButton(panel, "RestartButton", "Restart", {0, -110}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::RestartScene));
+  GameObject* leave =
+      MenuButton(panel, "MainMenuButton", "Main menu", {0, -190}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::MainMenu));
+  // The two buttons slide in when the view opens, one after the other.
+  auto* first = restart->AddComponent<ZEP_ButtonSlideAnimation>();
+  first->slideFrom = ZEP_ButtonSlideAnimation::SlideFrom::Left;
+  first->playSound = true;
+  auto* second = leave->AddComponent<ZEP_ButtonSlideAnimation>();
+  second->slideFrom = ZEP_ButtonSlideAnimation::SlideFrom::Right;
+  second->playSound = true;
+  second->playWhenThisEnds = first;
   menu->gameoverCanvas = view;
   menu->gameoverPanel = panel;
 }

@@ -153,6 +153,9 @@ TEST_F(PauseMenuTaps, ThePauseKeyAndThePagesButtonsDriveTheMenu) {
   StartRun();
   Tap(kPauseKey);
   EXPECT_EQ(0, engine().timeScale());
+  // Each button clicks: a short sound on the listener's object.
+  Transform* ear = AudioListener::current()->transform();
+  EXPECT_NE(nullptr, ear->Find("ButtonClick"));
   EXPECT_TRUE(Shown("PausePage"));
   EXPECT_FALSE(Shown("PauseKey"));  // hidden with the HUD
 
@@ -187,6 +190,7 @@ TEST_F(PauseMenuTaps, TheResultPanelsRestartReloadsTheRunWhileAChargeIsLeft) {
   PlayerPrefs::SetInt("LeftGames", 2);
   StartRun();
   ZEP_MenuHandlerGameplay::Instance()->gameoverCanvas->SetActive(true);
+  Frames(60);  // the buttons slide in (on unscaled time), one after the other
   Tap(RowAt(3) + Vector2(0, 10));  // Restart, under the scores
   Frames(2);
   EXPECT_EQ(0, PlayerPrefs::GetInt("LeftGames"));  // one spent by each run's start
