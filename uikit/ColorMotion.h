@@ -3,38 +3,23 @@
 // "in" colour (taken at set-up) and outPoint. An object with neither has nothing to animate
 // and completes at once.
 #include "platform/math/Color.h"
-#include "platform/tween/Ease.h"
-#include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "uikit/MenuMotion.h"
+#include "uikit/InOutMotion.h"
 
 namespace MenuSystem::Menu::Motion {
 
-class ColorMotion : public MenuMotion {
+class ColorMotion : public InOutMotion<eng::Color> {
  public:
-  eng::Color outPoint;
-  eng::Color inPoint = eng::Color::white();
-  eng::Ease inEase = eng::Ease::Linear;
-  eng::Ease outEase = eng::Ease::Linear;
+  ColorMotion() : InOutMotion(eng::Color::white(), eng::Ease::Linear, eng::Ease::Linear, true) {}
   eng::Ref<eng::Image> image;
   eng::Ref<eng::Text> text;
-  eng::Tween tweener;
-
-  void Revert() override;
-  void InitInAction() override;
-  void InAction() override;
-  void InitOutAction() override;
-  void OutAction() override;
   void Init() override;
 
  protected:
-  void OnDestroy() override { tweener.Kill(false); }
-
- private:
-  bool hasTarget() const { return image || text; }
-  void set(const eng::Color& c);
-  void tweenTo(const eng::Color& c, eng::Ease ease);
+  void Set(const eng::Color& c) override;
+  eng::Tween To(const eng::Color& c) override;
+  bool CanAnimate() const override { return image || text; }
 };
 
 }  // namespace MenuSystem::Menu::Motion

@@ -6,15 +6,9 @@ namespace MenuSystem::Menu::Motion {
 
 // The scale lives on the object's transform, which is the rectangle when it has one.
 
-void RectScaleMotion::Revert() { KillTweens(); }
+void RectScaleMotion::Set(const eng::Vector3& v) { transform()->setLocalScale(v); }
 
-void RectScaleMotion::InitInAction() { transform()->setLocalScale(outPoint); }
-
-void RectScaleMotion::InAction() { tweener = PlayTween(eng::DOScale(transform(), inPoint, duration), inEase); }
-
-void RectScaleMotion::InitOutAction() { transform()->setLocalScale(inPoint); }
-
-void RectScaleMotion::OutAction() { tweener = PlayTween(eng::DOScale(transform(), outPoint, duration), outEase); }
+eng::Tween RectScaleMotion::To(const eng::Vector3& v) { return eng::DOScale(transform(), v, duration); }
 
 void RectScaleMotion::Init() {
   rectTransform = dynamic_cast<eng::RectTransform*>(transform());

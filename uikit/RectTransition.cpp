@@ -8,18 +8,10 @@ namespace {
 eng::Vector3 Flat(eng::Vector2 p) { return {p.x, p.y, 0}; }
 }  // namespace
 
-void RectTransition::Revert() { KillTweens(); }
+void RectTransition::Set(const eng::Vector2& v) { transform()->setLocalPosition(Flat(v)); }
 
-void RectTransition::InitInAction() { transform()->setLocalPosition(Flat(outPoint)); }
-
-void RectTransition::InAction() {
-  tweener = PlayTween(eng::DOLocalMove(transform(), Flat(inPoint), duration, false), inEase);
-}
-
-void RectTransition::InitOutAction() { transform()->setLocalPosition(Flat(inPoint)); }
-
-void RectTransition::OutAction() {
-  tweener = PlayTween(eng::DOLocalMove(transform(), Flat(outPoint), duration, false), outEase);
+eng::Tween RectTransition::To(const eng::Vector2& v) {
+  return eng::DOLocalMove(transform(), Flat(v), duration, false);
 }
 
 void RectTransition::Init() {

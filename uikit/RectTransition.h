@@ -3,32 +3,21 @@
 // without switching the object on. The "in" place is inDefault, or where the rectangle stood
 // at set-up when inDefault is (0, 0).
 #include "platform/math/Vector.h"
-#include "platform/tween/Ease.h"
-#include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
-#include "uikit/MenuMotion.h"
+#include "uikit/InOutMotion.h"
 
 namespace MenuSystem::Menu::Motion {
 
-class RectTransition : public MenuMotion {
+class RectTransition : public InOutMotion<eng::Vector2> {
  public:
+  RectTransition() : InOutMotion({}, eng::Ease::OutCubic, eng::Ease::InCubic, false) {}
   eng::Vector2 inDefault;
-  eng::Vector2 outPoint;
-  eng::Vector2 inPoint;
   eng::Ref<eng::RectTransform> rectTransform;
-  eng::Ease inEase = eng::Ease::OutCubic;
-  eng::Ease outEase = eng::Ease::InCubic;
-  eng::Tween tweener;
-
-  void Revert() override;
-  void InitInAction() override;
-  void InAction() override;
-  void InitOutAction() override;
-  void OutAction() override;
   void Init() override;
 
  protected:
-  void OnDestroy() override { tweener.Kill(false); }
+  void Set(const eng::Vector2& v) override;
+  eng::Tween To(const eng::Vector2& v) override;
 };
 
 }  // namespace MenuSystem::Menu::Motion

@@ -1,25 +1,12 @@
 #include "uikit/ScaleMotion.h"
 
-#include "platform/engine/GameObject.h"
 #include "platform/tween/DOTween.h"
 
 namespace MenuSystem::Menu::Motion {
 
-void ScaleMotion::Revert() { KillTweens(); }
+void ScaleMotion::Set(const eng::Vector3& v) { transform()->setLocalScale(v); }
 
-void ScaleMotion::InitInAction() {
-  gameObject()->SetActive(true);
-  transform()->setLocalScale(outPoint);
-}
-
-void ScaleMotion::InAction() {
-  gameObject()->SetActive(true);
-  tweener = PlayTween(eng::DOScale(transform(), inPoint, duration), inEase);
-}
-
-void ScaleMotion::InitOutAction() { transform()->setLocalScale(inPoint); }
-
-void ScaleMotion::OutAction() { tweener = PlayTween(eng::DOScale(transform(), outPoint, duration), outEase); }
+eng::Tween ScaleMotion::To(const eng::Vector3& v) { return eng::DOScale(transform(), v, duration); }
 
 void ScaleMotion::Init() { inPoint = transform()->localScale(); }
 

@@ -1,25 +1,12 @@
 #include "uikit/Transition.h"
 
-#include "platform/engine/GameObject.h"
 #include "platform/tween/DOTween.h"
 
 namespace MenuSystem::Menu::Motion {
 
-void Transition::Revert() { KillTweens(); }
+void Transition::Set(const eng::Vector3& v) { transform()->setLocalPosition(v); }
 
-void Transition::InitInAction() {
-  gameObject()->SetActive(true);
-  transform()->setLocalPosition(outPoint);
-}
-
-void Transition::InAction() {
-  gameObject()->SetActive(true);
-  tweener = PlayTween(eng::DOLocalMove(transform(), inPoint, duration, false), inEase);
-}
-
-void Transition::InitOutAction() { transform()->setLocalPosition(inPoint); }
-
-void Transition::OutAction() { tweener = PlayTween(eng::DOLocalMove(transform(), outPoint, duration, false), outEase); }
+eng::Tween Transition::To(const eng::Vector3& v) { return eng::DOLocalMove(transform(), v, duration, false); }
 
 void Transition::Init() { inPoint = transform()->localPosition(); }
 

@@ -1,29 +1,18 @@
 #pragma once
 // Moves its object (local position) between the "in" place (taken at set-up) and outPoint.
 #include "platform/math/Vector.h"
-#include "platform/tween/Ease.h"
-#include "platform/tween/Tween.h"
-#include "uikit/MenuMotion.h"
+#include "uikit/InOutMotion.h"
 
 namespace MenuSystem::Menu::Motion {
 
-class Transition : public MenuMotion {
+class Transition : public InOutMotion<eng::Vector3> {
  public:
-  eng::Vector3 outPoint;
-  eng::Vector3 inPoint;
-  eng::Ease inEase = eng::Ease::Linear;
-  eng::Ease outEase = eng::Ease::Linear;
-  eng::Tween tweener;
-
-  void Revert() override;
-  void InitInAction() override;
-  void InAction() override;
-  void InitOutAction() override;
-  void OutAction() override;
+  Transition() : InOutMotion({}, eng::Ease::Linear, eng::Ease::Linear, true) {}
   void Init() override;
 
  protected:
-  void OnDestroy() override { tweener.Kill(false); }
+  void Set(const eng::Vector3& v) override;
+  eng::Tween To(const eng::Vector3& v) override;
 };
 
 }  // namespace MenuSystem::Menu::Motion
