@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/LocalServices.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   cli.add_option("--autopilot", autopilot,
                  "Drive the gameplay scene headless towards a goal: survive, battery, wreck, wave or win");
   cli.add_option("--screenshot", screenshot, "Draw frame --frames (default 1) to this PNG file and exit");
+  std::string backendUrl;
+  cli.add_option("--backend-url", backendUrl,
+                 "Address of a backend run elsewhere (http://host:port/); without it the backend runs inside the game");
   CLI11_PARSE(cli, argc, argv);
 
   std::optional<scenes::Autopilot::Goal> goal;
@@ -90,7 +94,9 @@ int main(int argc, char** argv) {
   config.assetsPath = assetsDir;
 
   try {
+    app::LocalServices services({backendUrl, dataDir});
     eng::Engine engine(config);
+    services.Attach(engine);
     scenes::RegisterAll(engine);
     // Started straight on the gameplay scene no menu has written the control scheme: drive
     // with the automatic gas, as the scene is meant to be played headless.
