@@ -36,4 +36,10 @@ class Waves : public eng::MonoBehaviour {
   void Awake() override;
   void Update() override;
   eng::Coroutine SpriteRoutine();
+
+ private:
+  // Each rest vertex's two seeded values, worked out again only when the rest shape changes.
+  std::vector<eng::Vector3> seededFor_;
+  float seededOffset_ = 0;
+  std::vector<std::pair<float, float>> seeds_;
 };

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/render/Primitives.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/AnimationClip.h"
 #include "platform/scene/Material.h"
@@ -12,6 +11,7 @@
 #include "run/WaveExplosion.h"
 #include "run/Waves.h"
 #include "run/ZEP_PlayerHandler.h"
+#include "scenes/templates/Meshes.h"
 
 using namespace eng;
 
@@ -91,6 +91,36 @@ std::shared_ptr<AnimatorController> RedAlertController() {
   return ctrl;
 }
 
+// The wall of fire: a sheet across the road, a crest and a foot of 12 points each, so its
+// rippling bends the crest. Hot at the crest, darker at the foot. The ripple draws one random
+// number a vertex when it wakes: 24 vertices, as the cube it replaces had, keep the run's
+// random sequence as it was.
+std::shared_ptr<Mesh> WaveMesh() {
+  constexpr int kPoints = 12;
+  const Color crest(1, 1, 0.7f, 1), foot(0.75f, 0.3f, 0.25f, 1);
+  std::vector<Vector3> vertices;
+  std::vector<Color> colors;
+  for (int i = 0; i < kPoints; ++i) {
+    const float x = -0.5f + static_cast<float>(i) / (kPoints - 1);
+    vertices.push_back({x, -0.5f, 0});
+    vertices.push_back({x, 0.5f, 0});
+    colors.push_back(foot);
+    colors.push_back(crest);
+  }
+  std::vector<int> triangles;
+  for (int i = 0; i + 1 < kPoints; ++i) {
+    const int a = 2 * i, b = a + 1, c = a + 3, d = a + 2;  // foot, crest, next crest, next foot
+    triangles.insert(triangles.end(), {a, b, c, a, c, d});
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Wave";
+  mesh->setVertices(std::move(vertices));
+  mesh->setColors(std::move(colors));
+  mesh->setTriangles(std::move(triangles));
+  mesh->RecalculateNormals();
+  return mesh;
+}
+
 }  // namespace
 
 GameObject* BuildChasingWave(const std::vector<Ref<GameObject>>& gauges, Transform* hud) {
@@ -122,7 +152,7 @@ GameObject* BuildChasingWave(const std::vector<Ref<GameObject>>& gauges, Transfo
   GameObject* surface = GameObject::Create("WaveSurface");
   surface->transform()->SetParent(cube->transform(), false);
   surface->transform()->setLocalPosition({0, 0.5f, 0});
-  surface->AddComponent<MeshFilter>()->setSharedMesh(PrimitiveMesh(PrimitiveType::Cube));
+  surface->AddComponent<MeshFilter>()->setSharedMesh(WaveMesh());
   auto fire = Material::Create(Shader::Find("Standard"));
   fire->setColor({0.95f, 0.35f, 0.08f, 1});
   surface->AddComponent<MeshRenderer>()->setSharedMaterial(fire);

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "platform/physics/BoxCollider.h"
-#include "platform/render/Primitives.h"
 #include "platform/scene/Material.h"
 #include "platform/scene/Mesh.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/Renderer.h"
 #include "run/DamagedCarSpawner.h"
 #include "run/RoadHazards.h"
+#include "scenes/templates/Meshes.h"
 
 using namespace eng;
 
@@ -45,13 +45,25 @@ struct HolePlace {
 constexpr HolePlace kHoles[] = {{5.25f, 500}, {-5.25f, 800}};
 const Vector3 kSlipSize(7, 2, 10), kDeadZoneSize(1.5f, 2, 1.5f);
 
-std::shared_ptr<Material> WreckMaterial() {
-  static std::shared_ptr<Material> m;
-  if (!m) {
-    m = Material::Create(Shader::Find("Standard"));
-    m->setColor({0.18f, 0.16f, 0.15f, 1});
-  }
-  return m;
+// A wreck part: a burnt-out car body of the part's size.
+std::shared_ptr<Mesh> WreckMesh() {
+  CarShape shape;
+  shape.width = 2;
+  shape.height = 1.2f;
+  shape.length = 4.2f;
+  shape.clearance = 0.05f;
+  return CarBodyMesh(shape, Color(0.27f, 0.22f, 0.19f, 1));
+}
+
+// A hole: a dark slick the size of the slip patch, with the pit in its middle.
+std::shared_ptr<Mesh> HoleMesh() {
+  static const std::shared_ptr<Mesh> mesh = [] {
+    MeshBuilder b;
+    b.DiscY({0, 0.02f, 0}, kSlipSize.x * 0.45f, kSlipSize.z * 0.45f, 14, Color(0.12f, 0.11f, 0.12f, 1));
+    b.DiscY({0, 0.03f, 0}, kDeadZoneSize.x * 0.6f, kDeadZoneSize.z * 0.6f, 10, Color(0.02f, 0.02f, 0.02f, 1));
+    return b.Build("Hole");
+  }();
+  return mesh;
 }
 
 GameObject* Child(GameObject* parent, const std::string& name, Vector3 pos = {}) {
@@ -89,6 +101,8 @@ void BuildHole(GameObject& root) {
   GameObject* pit = Child(&root, "DeadZone");
   pit->setTag("DeadZone");
   Box(pit, kDeadZoneSize, {0, 1, 0}, true);
+  HideStandIn(*pit);
+  ShowMesh(root, HoleMesh(), VertexColorMaterial());
 }
 
 }  // namespace
@@ -107,10 +121,9 @@ GameObject* BuildWreckChunk(GameObject* parent, int index) {
   for (int j = 0; j < kChunkParts; ++j) {
     const Vector3 at(-2.3f + 2.3f * static_cast<float>(j), 1.4f, 0.3f * static_cast<float>(j % 2));
     GameObject* part = Child(chunk, "Part" + std::to_string(j), at);
-    part->transform()->setLocalScale({2, 1.2f, 4.2f});
     part->transform()->setLocalEulerAngles({0, 12.0f * static_cast<float>(j - 1), 0});
-    part->AddComponent<MeshFilter>()->setSharedMesh(PrimitiveMesh(PrimitiveType::Cube));
-    part->AddComponent<MeshRenderer>()->setSharedMaterial(WreckMaterial());
+    part->AddComponent<MeshFilter>()->setSharedMesh(WreckMesh());
+    part->AddComponent<MeshRenderer>()->setSharedMaterial(VertexColorMaterial());
     wreck->objects.emplace_back(part);
     wreck->positions.emplace_back(Child(chunk, "PartMarker" + std::to_string(j), at)->transform());
   }
@@ -118,6 +131,7 @@ GameObject* BuildWreckChunk(GameObject* parent, int index) {
   end->setTag("Chunk");
   Box(end, kChunkEndSize, {}, true);
   end->AddComponent<disableChunck>();
+  HideStandIn(*end);
   chunk->SetActive(false);  // off until a row places it
   return chunk;
 }
@@ -138,6 +152,7 @@ void BuildHazards(GameObject* chunks) {
     GameObject* trigger = Child(holes, "HoleTrigger" + std::to_string(k), {0, 0, z});
     Box(trigger, kHoleTriggerSize, {0, 2, 0}, true);
     auto* maker = trigger->AddComponent<HoleMaker>();
+    HideStandIn(*trigger);
     int n = 0;
     for (const HolePlace& h : kHoles) {
       GameObject* marker = Child(trigger, "HolePlace" + std::to_string(n++), {h.x, 0, h.ahead});

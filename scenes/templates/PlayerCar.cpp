@@ -15,6 +15,7 @@
 #include "run/QVD_CarControllerV3.h"
 #include "run/ZEP_PlayerHandler.h"
 #include "scenes/templates/CarEffects.h"
+#include "scenes/templates/Meshes.h"
 
 using namespace eng;
 
@@ -32,7 +33,7 @@ const Vector3 kBodyCenter(0, 0.45f, 0);  // bottom 0.25 m above the road with th
 const Vector3 kPickupSize(2.1f, 1.6f, 4.7f);
 // Low centre of mass: the tyres' side forces hardly roll the car.
 const Vector3 kCenterOfMass(0, -0.3f, 0);
-constexpr float kWheelRadius = 0.35f;
+constexpr float kWheelRadius = 0.35f, kWheelWidth = 0.28f;
 constexpr float kSuspension = 0.3f;
 // With the default spring (35000 N/m, rest at half travel) each wheel carries a quarter of
 // the car 0.405 m above the road: wheel centres 0.1 m below the origin put the origin at 0.5.
@@ -42,6 +43,8 @@ constexpr float kWheelX = 0.8f, kWheelY = -0.1f, kWheelZ = 1.4f;
 constexpr float kGrip = 0.95f;
 constexpr float kEngineTorque = 13000, kBrakeTorque = 2500;
 constexpr float kLowestFuel = 20;
+// The solo car's paint; the room's car is light grey under its player's colour.
+const Color kPaint(0.82f, 0.1f, 0.08f, 1), kNetworkPaint(0.92f, 0.92f, 0.92f, 1);
 
 struct Sound {
   const char* name;
@@ -81,9 +84,10 @@ std::shared_ptr<Material> MakeMaterial(const char* shader, const Color& c) {
   return m;
 }
 
-GameObject* MeshObject(GameObject& parent, const std::string& name, Vector3 pos, const std::shared_ptr<Material>& m) {
+GameObject* MeshObject(GameObject& parent, const std::string& name, Vector3 pos, const std::shared_ptr<Mesh>& mesh,
+                       const std::shared_ptr<Material>& m) {
   GameObject* go = Child(parent, name, pos);
-  go->AddComponent<MeshFilter>();
+  go->AddComponent<MeshFilter>()->setSharedMesh(mesh);
   go->AddComponent<MeshRenderer>()->setSharedMaterial(m);
   return go;
 }
@@ -121,11 +125,16 @@ void BuildCar(GameObject& car, bool networked) {
     fwd.asymptoteValue = kGrip * 0.75f;
     w->setForwardFriction(fwd);
     colliders[i] = w;
-    meshes[i] = MeshObject(car, std::string(names[i]) + "Wheel", at[i], unlitWheel);
+    meshes[i] = MeshObject(car, std::string(names[i]) + "Wheel", at[i], WheelMesh(kWheelRadius, kWheelWidth), unlitWheel);
   }
   auto standardBody = MakeMaterial("Standard", Color::white());
   auto unlitBody = MakeMaterial("Unlit/Texture", Color::white());
-  GameObject* body = MeshObject(car, "Body", kBodyCenter, unlitBody);
+  CarShape shape;
+  shape.width = kBodySize.x;
+  shape.height = kBodySize.y;
+  shape.length = kBodySize.z;
+  shape.clearance = 0.08f;
+  GameObject* body = MeshObject(car, "Body", kBodyCenter, CarBodyMesh(shape, networked ? kNetworkPaint : kPaint), unlitBody);
 
   auto* cc = car.AddComponent<QVD_CarControllerV3>();
   cc->FrontLeftWheelCollider = colliders[0];
