@@ -43,6 +43,7 @@ constexpr float kWheelX = 0.8f, kWheelY = -0.1f, kWheelZ = 1.4f;
 constexpr float kGrip = 0.95f;
 constexpr float kEngineTorque = 13000, kBrakeTorque = 2500;
 constexpr float kLowestFuel = 20;
+constexpr int kTransparentQueue = 3000;
 // The solo car's paint; the room's car is light grey under its player's colour.
 const Color kPaint(0.82f, 0.1f, 0.08f, 1), kNetworkPaint(0.92f, 0.92f, 0.92f, 1);
 
@@ -128,6 +129,9 @@ void BuildCar(GameObject& car, bool networked) {
     meshes[i] = MeshObject(car, std::string(names[i]) + "Wheel", at[i], WheelMesh(kWheelRadius, kWheelWidth), unlitWheel);
   }
   auto standardBody = MakeMaterial("Standard", Color::white());
+  // The respawn blink fades the body between alpha 1 and 0.3, so it is drawn see-through; the
+  // wheels stay solid (drawn first, they show through where they are in front).
+  standardBody->renderQueue = kTransparentQueue;
   auto unlitBody = MakeMaterial("Unlit/Texture", Color::white());
   CarShape shape;
   shape.width = kBodySize.x;
