@@ -99,9 +99,12 @@ int main(int argc, char** argv) {
     services.Attach(engine);
     scenes::RegisterAll(engine);
     // Started straight on the gameplay scene no menu has written the control scheme: drive
-    // with the automatic gas, as the scene is meant to be played headless.
-    if (scene == scenes::kGameplaySceneIndex && !eng::PlayerPrefs::HasKey("ControllerType"))
-      eng::PlayerPrefs::SetString("ControllerType", "Auto");
+    // with the automatic gas, as the scene is meant to be played headless. Nor has the charge
+    // keeper given a first start its six play charges.
+    if (scene == scenes::kGameplaySceneIndex) {
+      if (!eng::PlayerPrefs::HasKey("ControllerType")) eng::PlayerPrefs::SetString("ControllerType", "Auto");
+      if (!eng::PlayerPrefs::HasKey("LeftGames")) eng::PlayerPrefs::SetInt("LeftGames", 6);
+    }
     if (!engine.LoadSceneNow(scene)) return 2;
     if (!screenshot.empty()) {
       const bool ok = eng::RenderScreenshot(engine, frames > 0 ? static_cast<int>(frames) : 1, screenshot);
