@@ -12,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
@@ -266,8 +267,8 @@ FrameRenderer::~FrameRenderer() {
     glDeleteBuffers(1, &m.ebo);
   }
   for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-  GLuint texs[3] = {whiteTex_, softTex_, atlasTex_};
-  glDeleteTextures(3, texs);
+  GLuint texs[4] = {whiteTex_, softTex_, atlasTex_, flareTex_};
+  glDeleteTextures(4, texs);
   glDeleteVertexArrays(1, &dynVao_);
   glDeleteBuffers(1, &dynVbo_);
   glDeleteVertexArrays(1, &uiVao_);
@@ -396,6 +397,11 @@ void FrameRenderer::Draw(Engine& engine, unsigned fbo, int width, int height) {
   if (frame_ % 120 == 0) Sweep();
   fonts_.TrimIfFull();
   time_ = engine.time();
+  // Flares fade on the unscaled clock, by the time since the last drawn frame.
+  const double now = engine.unscaledTime();
+  flareDt_ = lastUnscaledTime_ < 0 ? 0.0f : static_cast<float>(std::max(0.0, now - lastUnscaledTime_));
+  lastUnscaledTime_ = now;
+  physics_ = engine.FindSystem<PhysicsWorld>();
   screenW_ = width;
   screenH_ = height;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -412,6 +418,8 @@ void FrameRenderer::Draw(Engine& engine, unsigned fbo, int width, int height) {
     if (cam->GetComponent<UICamera>()) continue;
     DrawCamera(cam, width, height);
   }
+  // Fades of flares no camera looked at this frame (gone, switched off, out of a flare camera).
+  std::erase_if(flareFades_, [&](const auto& kv) { return kv.second.seen != frame_; });
   DrawUI(width, height);
   glBindVertexArray(0);
   glUseProgram(0);
@@ -441,6 +449,7 @@ void FrameRenderer::Gather(Engine& engine) {
   pointLights_.clear();
   particles_.clear();
   dynFrame_.clear();
+  flares_.clear();
   haveSun_ = false;
   float sunIntensity = -1;
 
@@ -537,6 +546,17 @@ void FrameRenderer::Gather(Engine& engine) {
         particles_.push_back(src);
       } else if (auto* light = dynamic_cast<Light*>(c)) {
         if (!light->enabled()) continue;
+        if (light->flare) {
+          FlareSource f;
+          f.id = light->GetInstanceID();
+          f.position = go->transform()->position();
+          f.direction = go->transform()->forward();
+          f.directional = light->type == LightType::Directional;
+          // Follows the light's intensity, so a light dimmed to nothing shows no flare.
+          f.color = light->color * light->intensity;
+          f.layer = go->layer();
+          flares_.push_back(f);
+        }
         if (light->type == LightType::Directional) {
           if (light->intensity > sunIntensity) {
             sunIntensity = light->intensity;
@@ -553,6 +573,15 @@ void FrameRenderer::Gather(Engine& engine) {
           l.spotCos = light->type == LightType::Spot ? std::cos(light->spotAngle * 0.5f * Mathf::Deg2Rad) : -2;
           pointLights_.push_back(l);
         }
+      } else if (auto* lf = dynamic_cast<LensFlare*>(c)) {
+        if (!lf->enabled() || !lf->flare) continue;
+        FlareSource f;
+        f.id = lf->GetInstanceID();
+        f.position = go->transform()->position();
+        f.color = lf->color * lf->brightness;
+        f.fadeSpeed = lf->fadeSpeed;
+        f.layer = go->layer();
+        flares_.push_back(f);
       } else if (auto* col = dynamic_cast<Collider*>(c)) {
         if (!col->enabled()) continue;
         Rigidbody* rb = col->attachedRigidbody();
@@ -780,6 +809,7 @@ void FrameRenderer::DrawCamera(Camera* cam, int width, int height) {
   glDepthMask(GL_FALSE);
   DrawItems(transparent);
   glDepthMask(GL_TRUE);
+  if (!flares_.empty()) DrawFlares(cam, viewProj, vw, vh);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width, height);

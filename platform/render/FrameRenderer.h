@@ -1,8 +1,9 @@
 #pragma once
 // Draws one frame of the running engine into the bound GL framebuffer: every camera's view of
 // the scene (meshes with their materials, sprites, particles, stand-in shapes for colliders
-// that have no mesh yet) with one sun and a few point and spot lights, then the UI on top (the
-// toolkit's panels and the engine UI's canvases). Needs a current GL 3.3 context for its
+// that have no mesh yet) with one sun and a few point and spot lights, the lens flares of
+// cameras with a FlareLayer, then the UI on top (the toolkit's panels and the engine UI's
+// canvases). Needs a current GL 3.3 context for its
 // whole life; the GPU copies of meshes and textures follow the assets' versions.
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,7 @@ class Canvas;
 class Graphic;
 class Text;
 class Font;
+class PhysicsWorld;
 struct Life;
 
 struct DrawCounts {
@@ -112,6 +114,9 @@ class FrameRenderer {
   void DrawItems(const std::vector<Item*>& items);
   // Camera-facing quads for every particle, appended to the camera's dynamic geometry.
   void BuildParticles(const Vector3& camRight, const Vector3& camUp);
+  // The camera's lens flares over its finished scene; vw x vh is its viewport.
+  void DrawFlares(Camera* cam, const Matrix4x4& viewProj, int vw, int vh);
+  bool FlareHidden(const Vector3& from, const Vector3& to) const;
 
   // UI.
   void DrawUI(int width, int height);
@@ -167,6 +172,27 @@ class FrameRenderer {
   std::vector<DynVertex> dyn_;
   std::vector<DynVertex> dynFrame_;  // sprites, built once a frame
   float time_ = 0;
+
+  // Lens flares: the frame's sources and, per camera and source, how far each is faded in.
+  struct FlareSource {
+    int id = 0;  // the light's or lens flare's instance id
+    Vector3 position;
+    Vector3 direction;  // a directional light's forward: its flare sits far along -direction
+    bool directional = false;
+    Color color;
+    float fadeSpeed = 3;
+    int layer = 0;
+  };
+  struct FlareFade {
+    float alpha = 0;
+    long long seen = -1;  // frame it was last looked at; -1: new
+  };
+  std::vector<FlareSource> flares_;
+  std::unordered_map<std::uint64_t, FlareFade> flareFades_;
+  PhysicsWorld* physics_ = nullptr;  // the frame's, when the scene has one
+  double lastUnscaledTime_ = -1;
+  float flareDt_ = 0;
+  unsigned flareTex_ = 0;
 
   // The UI batch.
   std::vector<UIVertex2> ui_;

@@ -3,6 +3,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/render/Framebuffer.h"
 #include "platform/render/GL.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Render.h"
@@ -11,37 +12,6 @@
 namespace eng {
 
 namespace {
-
-// A colour and depth framebuffer of the picture's size.
-class Framebuffer {
- public:
-  Framebuffer(int w, int h) {
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glGenRenderbuffers(2, rb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
-    complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
-  ~Framebuffer() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(2, rb_);
-    glDeleteFramebuffers(1, &fbo_);
-  }
-  Framebuffer(const Framebuffer&) = delete;
-  Framebuffer& operator=(const Framebuffer&) = delete;
-  unsigned id() const { return fbo_; }
-  bool complete() const { return complete_; }
-
- private:
-  GLuint fbo_ = 0;
-  GLuint rb_[2] = {0, 0};
-  bool complete_ = false;
-};
 
 constexpr int kMaxSide = 8192;
 
@@ -81,25 +51,7 @@ std::optional<RgbaImage> CaptureFrame(Engine& engine, int frames, const Screensh
     rs.skipDrawing = false;
     step();
     if (rs.framesDrawn() > 0 && rs.active()) {
-      RgbaImage img;
-      img.width = options.width;
-      img.height = options.height;
-      img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
-      glBindFramebuffer(GL_FRAMEBUFFER, fb.id());
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
-      // GL rows run bottom to top; the picture's top to bottom.
-      const std::size_t row = static_cast<std::size_t>(img.width) * 4;
-      std::vector<std::uint8_t> tmp(row);
-      for (int y = 0; y < img.height / 2; ++y) {
-        std::uint8_t* a = img.pixels.data() + static_cast<std::size_t>(y) * row;
-        std::uint8_t* b = img.pixels.data() + static_cast<std::size_t>(img.height - 1 - y) * row;
-        std::copy_n(a, row, tmp.data());
-        std::copy_n(b, row, a);
-        std::copy_n(tmp.data(), row, b);
-      }
-      for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;  // the screen has no alpha
-      out = std::move(img);
+      out = fb.Read();
     } else {
       Debug::LogError("Screenshot: the frame was not drawn");
     }

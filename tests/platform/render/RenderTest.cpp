@@ -36,15 +36,11 @@ struct Px {
 class RenderTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
-    savedW_ = Screen::width, savedH_ = Screen::height;
-    Screen::width = kW;
-    Screen::height = kH;
     EngineTest::SetUp();
   }
   void TearDown() override {
     UILabel::onPostProcessText = nullptr;
     EngineTest::TearDown();
-    Screen::width = savedW_, Screen::height = savedH_;
   }
 
   std::shared_ptr<Material> Paint(Color c, const char* shader = "Standard") {
@@ -147,7 +143,7 @@ class RenderTest : public testsupport::EngineTest {
   Camera* camera = nullptr;
   GameObject *road = nullptr, *car = nullptr, *crate = nullptr;
   UILabel* label = nullptr;
-  int savedW_ = 0, savedH_ = 0;
+  ScreenSize screen_{kW, kH};  // made before the engine, restored after it
 };
 
 class SceneOnBackend : public RenderTest, public ::testing::WithParamInterface<RenderBackend> {};

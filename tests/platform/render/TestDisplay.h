@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/engine/Application.h"
+
 namespace rendertest {
 
 class TestDisplay {
@@ -79,6 +81,24 @@ class TestDisplay {
   bool ok_ = false;
   std::string why_;
   pid_t pid_ = -1;
+};
+
+// The screen size for a test fixture's life (set before its engine starts, restored after).
+class ScreenSize {
+ public:
+  ScreenSize(int w, int h) : savedW_(eng::Screen::width), savedH_(eng::Screen::height) {
+    eng::Screen::width = w;
+    eng::Screen::height = h;
+  }
+  ~ScreenSize() {
+    eng::Screen::width = savedW_;
+    eng::Screen::height = savedH_;
+  }
+  ScreenSize(const ScreenSize&) = delete;
+  ScreenSize& operator=(const ScreenSize&) = delete;
+
+ private:
+  int savedW_, savedH_;
 };
 
 }  // namespace rendertest
