@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/LocalServices.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -115,7 +116,10 @@ int main(int argc, char** argv) {
       eng::WindowOptions window;
       window.maxFrames = frames;
       window.maxSeconds = seconds;
+      // Only a window makes sound; the device opens on the first frame.
+      auto& sound = engine.System<eng::AudioOutput>();
       if (eng::RunWindowed(engine, window)) return 0;
+      sound.Close();  // a headless run stays silent
       std::fprintf(stderr, "game: no window could be opened; running headless\n");
     }
     // Ten seconds unless told otherwise; an autopilot run goes on until its end (at most

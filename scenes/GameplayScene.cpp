@@ -21,6 +21,7 @@
 #include "run/ZEP_TrafficPooling.h"
 #include "run/ZEP_VehicleCamera.h"
 #include "run/ZEP_Viewport.h"
+#include "scenes/SoundBank.h"
 #include "scenes/templates/ChasingWave.h"
 #include "scenes/templates/Decoration.h"
 #include "scenes/templates/Hazards.h"
@@ -63,7 +64,7 @@ AudioSource* MakeSource(const std::string& name, Transform* parent, float clipSe
   GameObject* go = Make(name, parent);
   auto* s = go->AddComponent<AudioSource>();
   s->outputAudioMixerGroup = group;
-  s->setClip(AudioClip::Create(name, clipSeconds));
+  s->setClip(SoundClip(name, clipSeconds));
   s->loop = loop;
   s->playOnAwake = false;
   return s;
@@ -85,8 +86,8 @@ void RegisterGameplaySettings(Engine& engine, const std::vector<std::string>& ca
   props->timeScale = 1.2f;
   props->minimumSpeedForOverSpeed = 60;
   props->trafficCarsLayer = "TrafficCar";
-  props->buttonClickAudioClip = AudioClip::Create("ButtonClick", 0.12f);
-  props->labelSlideAudioClip = AudioClip::Create("LabelSlide", 0.3f);
+  props->buttonClickAudioClip = SoundClip("ButtonClick", 0.12f);
+  props->labelSlideAudioClip = SoundClip("LabelSlide", 0.3f);
   engine.RegisterResource(ZEP_Properties::resourceName, typeid(ZEP_Properties), props);
 
   auto vehicles = std::make_shared<ZEP_PlayerVehicles>();

@@ -1,5 +1,6 @@
 #include "platform/scene/AudioClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Debug.h"
@@ -7,7 +8,8 @@
 
 namespace eng {
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float length, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float length, int channels, int frequency,
+                                             bool withData) {
   auto c = std::make_shared<AudioClip>();
   c->name = std::move(name);
   if (!std::isfinite(length) || length < 0) {
@@ -17,9 +19,55 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float length, int
   c->length_ = length;
   c->channels_ = channels > 0 ? channels : 1;
   c->frequency_ = frequency > 0 ? frequency : 44100;
+  if (withData) c->data_.assign(static_cast<std::size_t>(c->samples()) * static_cast<std::size_t>(c->channels_), 0.0f);
+  return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateWithData(std::string name, std::vector<float> interleaved, int channels,
+                                                     int frequency) {
+  if (channels <= 0 || frequency <= 0 || interleaved.size() % static_cast<std::size_t>(channels) != 0) {
+    Debug::LogError("AudioClip '" + name + "': samples must be whole frames of 1 or more channels at a positive rate");
+    return nullptr;
+  }
+  const double frames = static_cast<double>(interleaved.size() / static_cast<std::size_t>(channels));
+  auto c = Create(std::move(name), static_cast<float>(frames / frequency), channels, frequency);
+  c->data_ = std::move(interleaved);
   return c;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) { return Resources::Load<AudioClip>(name); }
+
+bool AudioClip::CheckAccess(const void* buffer, int sampleFrames, int offsetFrames, const char* what) const {
+  const char* why = nullptr;
+  if (data_.empty()) why = "it has no sample data";
+  else if (!buffer && sampleFrames > 0) why = "no buffer given";
+  else if (sampleFrames < 0) why = "the frame count is negative";
+  else if (offsetFrames < 0 || offsetFrames >= dataFrames()) why = "the offset is outside the clip";
+  if (!why) return true;
+  Debug::LogError("AudioClip '" + name + "': " + what + " refused: " + why);
+  return false;
+}
+
+bool AudioClip::SetData(const float* interleaved, int sampleFrames, int offsetFrames) {
+  if (!CheckAccess(interleaved, sampleFrames, offsetFrames, "SetData")) return false;
+  const std::size_t total = data_.size(), ch = static_cast<std::size_t>(channels_);
+  std::size_t at = static_cast<std::size_t>(offsetFrames) * ch;
+  for (std::size_t i = 0, n = static_cast<std::size_t>(sampleFrames) * ch; i < n; ++i) {
+    data_[at] = interleaved[i];
+    if (++at == total) at = 0;
+  }
+  return true;
+}
+
+bool AudioClip::GetData(float* out, int sampleFrames, int offsetFrames) const {
+  if (!CheckAccess(out, sampleFrames, offsetFrames, "GetData")) return false;
+  const std::size_t total = data_.size(), ch = static_cast<std::size_t>(channels_);
+  std::size_t at = static_cast<std::size_t>(offsetFrames) * ch;
+  for (std::size_t i = 0, n = static_cast<std::size_t>(sampleFrames) * ch; i < n; ++i) {
+    out[i] = data_[at];
+    if (++at == total) at = 0;
+  }
+  return true;
+}
 
 }  // namespace eng

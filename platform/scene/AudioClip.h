@@ -1,9 +1,11 @@
 #pragma once
-// Audio clips. Headless a clip is its name and length; the sound data comes with the
-// renderer's audio back end later.
+// Audio clips: a name and a length, and optionally the PCM samples the mixer plays (float,
+// channels interleaved). A clip without samples is silent; the length stays what playback
+// state runs on either way.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -11,7 +13,13 @@ class AudioClip {
  public:
   std::string name;
   // `length` in seconds; a negative or non-finite length becomes 0 (with an error line).
-  static std::shared_ptr<AudioClip> Create(std::string name, float length, int channels = 2, int frequency = 44100);
+  // `withData` gives the clip zeroed samples for its whole length, to fill with SetData.
+  static std::shared_ptr<AudioClip> Create(std::string name, float length, int channels = 2, int frequency = 44100,
+                                           bool withData = false);
+  // A clip made of the given interleaved samples; its length is what they last. Null, with
+  // an error line, when the sample count is not a whole number of frames.
+  static std::shared_ptr<AudioClip> CreateWithData(std::string name, std::vector<float> interleaved, int channels,
+                                                   int frequency);
   // The clip registered under that name with the engine's resources; null, with an error
   // line naming it, when there is none.
   static std::shared_ptr<AudioClip> Load(std::string_view name);
@@ -21,10 +29,23 @@ class AudioClip {
   int frequency() const { return frequency_; }
   int samples() const { return static_cast<int>(length_ * static_cast<float>(frequency_)); }
 
+  // Writes / reads `sampleFrames` frames from frame `offsetFrames` on; past the end they wrap
+  // to the start. False, with an error line, on a clip without data, an offset outside the
+  // clip or a negative count.
+  bool SetData(const float* interleaved, int sampleFrames, int offsetFrames = 0);
+  bool GetData(float* out, int sampleFrames, int offsetFrames) const;
+
+  bool hasData() const { return !data_.empty(); }
+  // The samples as stored (dataFrames() × channels() floats); empty without data.
+  const float* data() const { return data_.data(); }
+  int dataFrames() const { return static_cast<int>(data_.size()) / channels_; }
+
  private:
+  bool CheckAccess(const void* buffer, int sampleFrames, int offsetFrames, const char* what) const;
   float length_ = 0;
   int channels_ = 2;
   int frequency_ = 44100;
+  std::vector<float> data_;
 };
 
 }  // namespace eng

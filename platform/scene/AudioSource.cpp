@@ -1,6 +1,7 @@
 #include "platform/scene/AudioSource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/engine/Debug.h"
@@ -107,7 +108,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeS
     return;
   }
   if (!Finite(volumeScale, *this, "one-shot volume")) return;
-  oneShots_.push_back({c, c->length(), std::max(0.0f, volumeScale), Engine::current().frameCount()});
+  static std::atomic<unsigned long long> serials{0};
+  oneShots_.push_back({c, c->length(), std::max(0.0f, volumeScale), Engine::current().frameCount(), ++serials});
   played_ = true;
 }
 
@@ -133,7 +135,19 @@ bool AudioSource::isPlaying() const { return !paused_ && (playing_ || !oneShots_
 Vector3 AudioSource::position() const { return transform() ? transform()->position() : Vector3::zero(); }
 
 float AudioSource::audibleVolume() const {
-  if (!playing_ || paused_ || delay_ > 0 || mute || !isActiveAndEnabled()) return 0.0f;
+  if (!playing_ || paused_ || delay_ > 0) return 0.0f;
+  return heardVolume();
+}
+
+bool AudioSource::held() const { return paused_ || (SceneSystem::Get().listenerPause && !ignoreListenerPause); }
+
+AudioSource::OneShotView AudioSource::oneShot(int i) const {
+  const OneShot& o = oneShots_.at(static_cast<std::size_t>(i));
+  return {o.clip.get(), std::max(0.0f, o.clip->length() - o.left), o.volumeScale, o.serial};
+}
+
+float AudioSource::heardVolume() const {
+  if (mute || !isActiveAndEnabled()) return 0.0f;
   SceneSystem& sys = SceneSystem::Get();
   if (sys.listenerPause && !ignoreListenerPause) return 0.0f;
   float v = volume_;

@@ -78,6 +78,23 @@ class AudioSource : public Behaviour {
   // volume and pause, the mixer group's gain and distance to the listener.
   float audibleVolume() const;
 
+  // Read-only views for the mixer.
+  // The own clip was started and has not ended or been stopped (it may be delayed or paused).
+  bool clipStarted() const { return playing_; }
+  float delayLeft() const { return delay_; }
+  // Playback holds its place: the source is paused, or the listener's pause holds it.
+  bool held() const;
+  // What the listener would hear of anything the source sounds, whatever it plays: volume,
+  // mute, listener volume and pause, the mixer group's gain and distance (one-shots use it).
+  float heardVolume() const;
+  struct OneShotView {
+    const AudioClip* clip;
+    float time;  // seconds played
+    float volumeScale;
+    unsigned long long serial;  // unique to this one-shot in the process
+  };
+  OneShotView oneShot(int i) const;
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -90,6 +107,7 @@ class AudioSource : public Behaviour {
     float left;
     float volumeScale;
     long long startedFrame;
+    unsigned long long serial;
   };
   void Start(float delay);
   std::shared_ptr<AudioClip> clip_;

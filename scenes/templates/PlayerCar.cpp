@@ -14,6 +14,7 @@
 #include "platform/scene/Texture.h"
 #include "run/QVD_CarControllerV3.h"
 #include "run/ZEP_PlayerHandler.h"
+#include "scenes/SoundBank.h"
 #include "scenes/templates/CarEffects.h"
 #include "scenes/templates/Meshes.h"
 
@@ -63,7 +64,7 @@ GameObject* Child(GameObject& parent, const std::string& name, Vector3 pos = {})
 Ref<AudioSource> MakeSound(GameObject& parent, const Sound& s) {
   GameObject* go = Child(parent, s.name);
   auto* a = go->AddComponent<AudioSource>();
-  a->setClip(AudioClip::Create(s.name, s.seconds));
+  a->setClip(SoundClip(s.name, s.seconds));
   a->loop = s.loop;
   a->playOnAwake = false;
   return a;

@@ -9,6 +9,7 @@
 #include "platform/scene/Light.h"
 #include "platform/scene/Renderer.h"
 #include "run/ZEP_TrafficCarController.h"
+#include "scenes/SoundBank.h"
 #include "scenes/templates/Highway.h"
 #include "scenes/templates/Meshes.h"
 
@@ -101,7 +102,7 @@ void BuildTrafficCar(GameObject& car, const Kind& kind) {
   tc->bodyCollider = box;
   tc->speedRange = {kSpeedRange.x, kind.topSpeed};
   tc->headlightsOn = false;  // a day run
-  tc->engineSound = AudioClip::Create("trafficEngine", 2);
+  tc->engineSound = SoundClip("trafficEngine", 2);
   const float hx = kind.body.x * 0.5f - 0.3f, hz = kind.body.z * 0.5f;
   const std::array<Vector3, 4> wheels = WheelPlaces(kind.body);
   ShowMesh(car, CarMesh(kind), VertexColorMaterial());

@@ -49,9 +49,15 @@ TEST_F(HighwayTest, MissedPickupComesBackAheadOnceTheSweeperPassesIt) {
     EXPECT_GE(now.z, at.z + 300);
     EXPECT_GE(now.x, -6.0f);
     EXPECT_LE(now.x, 5.0f);
-    if (tag == "Battery") EXPECT_LE(ZEP_PlayerHandler::totalEnergy, energy);
-    if (tag == "Boost") EXPECT_EQ(boosts, car_->boost);
-    if (tag == "HundredCoins") EXPECT_FLOAT_EQ(points, car_->totalCoins);
+    if (tag == "Battery") {
+      EXPECT_LE(ZEP_PlayerHandler::totalEnergy, energy);
+    }
+    if (tag == "Boost") {
+      EXPECT_EQ(boosts, car_->boost);
+    }
+    if (tag == "HundredCoins") {
+      EXPECT_FLOAT_EQ(points, car_->totalCoins);
+    }
   }
 }
 

@@ -177,7 +177,9 @@ TEST_F(RoadWorld, FenceRhythmRepeatsEveryElevenBeats) {
     }
     EXPECT_EQ(Vector3(8.8f, 0, 105), piece->transform()->position());
     made += piece->name()[5] == 'S' ? 's' : piece->name()[5] == 'T' ? 't' : 'e';
-    if (call == 11) EXPECT_EQ(0, fence->chankCount);
+    if (call == 11) {
+      EXPECT_EQ(0, fence->chankCount);
+    }
   }
   EXPECT_EQ("....ste........ste.....", made);
   // A missing piece template leaves that piece out and keeps the rhythm.

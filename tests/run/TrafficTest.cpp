@@ -138,8 +138,11 @@ TEST_F(TrafficWorld, LeftBehindCarComesBackAheadNeverOntoAnotherCar) {
   ASSERT_TRUE(cars[1]->activeSelf());
   const float back = cars[1]->transform()->position().z;
   EXPECT_GT(back, 396);
-  for (GameObject* other : {cars[0], cars[2]})
-    if (other->activeSelf()) EXPECT_GT(std::fabs(other->transform()->position().z - back), 17.6f);
+  for (GameObject* other : {cars[0], cars[2]}) {
+    if (other->activeSelf()) {
+      EXPECT_GT(std::fabs(other->transform()->position().z - back), 17.6f);
+    }
+  }
 }
 
 TEST_F(TrafficWorld, CarSlowsForACarInItsBoxAndStopsShortOfIt) {
