@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/engine/Debug.h"
 
@@ -13,6 +15,18 @@ namespace {
 // Kept queued: below the low mark the frame tops the queue up to the high one.
 constexpr int kLowFrames = AudioOutput::kRate * 60 / 1000, kHighFrames = AudioOutput::kRate * 90 / 1000;
 constexpr int kBytesPerFrame = 2 * static_cast<int>(sizeof(float));
+
+// Neither a sound card nor a sound server: the audio libraries are not woken (they would only
+// print their own complaints about the missing hardware).
+bool SoundPossible() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (std::getenv("PULSE_SERVER") || fs::exists("/dev/snd", ec)) return true;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+    for (const char* server : {"pulse/native", "pipewire-0"})
+      if (fs::exists(fs::path(run) / server, ec)) return true;
+  return false;
+}
 }  // namespace
 
 AudioOutput::~AudioOutput() { Close(); }
@@ -28,6 +42,7 @@ void AudioOutput::Close() {
 bool AudioOutput::TryOpen() {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   if (driver && std::strcmp(driver, "dummy") == 0) return false;
+  if (!driver && !SoundPossible()) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   sdlInit_ = true;
   const char* current = SDL_GetCurrentAudioDriver();
