@@ -129,7 +129,7 @@ double Note(int semitonesFromA3) { return 220.0 * std::pow(2.0, semitonesFromA3 
 
 // ---- the sounds ----------------------------------------------------------------------
 
-Buf EngineHum(double len) {
+Buf EngineHum(double len, float peak) {
   // Whole-hertz partials and wobble: every one fits the loop a whole number of times.
   Buf b(len, kLongRate);
   for (std::size_t i = 0; i < b.s.size(); ++i) {
@@ -139,8 +139,7 @@ Buf EngineHum(double len) {
     v *= 0.8 + 0.2 * std::sin(kTau * 13 * t);
     b.s[i] = static_cast<float>(v);
   }
-  // The road's dozen traffic cars hum at once, and in step: each stays faint.
-  Normalize(b, 0.02f);
+  Normalize(b, peak);
   return b;
 }
 
@@ -150,6 +149,15 @@ Buf NoiseBed(double len, int rate, double cutoff, std::uint32_t seed) {
   Rng rng(seed);
   Noise(b, rng, 0, len, cutoff, -1, 1, [](double) { return 1.0; });
   Normalize(b, 1);
+  return b;
+}
+
+// A seamless loop of noise low-passed at `cutoff` (wind, tyres).
+Buf NoiseLoop(double len, double cutoff, float peak, std::uint32_t seed) {
+  const double fade = std::min(0.3, len / 4);
+  Buf b = NoiseBed(len + fade, kLongRate, cutoff, seed);
+  FoldLoop(b, len, fade);
+  Normalize(b, peak);
   return b;
 }
 
@@ -314,7 +322,12 @@ Buf Music(double len, const MusicStyle& m) {
 }
 
 Buf Make(const std::string& name, double len) {
-  if (name == "trafficEngine") return EngineHum(len);
+  // The road's dozen traffic cars hum at once, and in step: each stays faint.
+  if (name == "trafficEngine") return EngineHum(len, 0.02f);
+  // The player's own engine, wind and tyres: the car sets their pitch and volumes as it goes.
+  if (name == "carEngine") return EngineHum(len, 0.45f);
+  if (name == "carWind") return NoiseLoop(len, 700, 0.3f, 31);
+  if (name == "carSkid") return NoiseLoop(len, 3000, 0.25f, 32);
   if (name == "carBoost") return BoostLoop(len);
   if (name == "roadSide") return RumbleStrip(len);
   if (name == "lowestFuel") return Beeps(len, kLongRate, {{0, 660}, {0.25, 660}}, 0.15, 0.3f);

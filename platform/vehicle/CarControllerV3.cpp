@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/vehicle/AudioSourceMaker.h"
 #include "platform/vehicle/CarSettings.h"
 #include "platform/vehicle/VirtualInput.h"
 
@@ -101,7 +102,18 @@ void CarControllerV3::Setup() {
   FindWheels();
   orgSteerAngle = steerAngle;
   GenerateTorqueCurve();
+  MakeSoundSources();
   OnSetup();
+}
+
+void CarControllerV3::MakeSoundSources() {
+  // Heard from near the car, fading over a hundred metres; silent until the sound step runs.
+  auto make = [this](const std::shared_ptr<AudioClip>& clip, const char* name, Ref<AudioSource>& slot) {
+    if (clip && !slot) slot = NewAudioSource(gameObject(), name, 5, 100, 0, clip, true, true, false);
+  };
+  make(engineClip, "Engine Sound", engineSoundSource);
+  make(windClip, "Wind Sound", windSoundSource);
+  make(skidClip, "Skid Sound", skidSoundSource);
 }
 
 void CarControllerV3::Start() {
@@ -294,6 +306,12 @@ void CarControllerV3::Sounds() {
     if (w && w->GetGroundHit(hit)) skid = std::max(skid, std::max(std::fabs(hit.forwardSlip), std::fabs(hit.sidewaysSlip)));
   }
   skidSoundVolume = Mathf::Clamp01(skid - 0.25f);
+  if (engineSoundSource) {
+    engineSoundSource->setVolume(engineSoundVolume);
+    if (engineRunning) engineSoundSource->setPitch(engineSoundPitch);
+  }
+  if (windSoundSource) windSoundSource->setVolume(windSoundVolume);
+  if (skidSoundSource) skidSoundSource->setVolume(skidSoundVolume);
 }
 
 void CarControllerV3::Lights() {

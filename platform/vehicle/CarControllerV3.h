@@ -22,6 +22,8 @@
 #include "platform/math/AnimationCurve.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/AudioClip.h"
+#include "platform/scene/AudioSource.h"
 
 namespace eng {
 
@@ -130,6 +132,11 @@ class CarControllerV3 : public MonoBehaviour {
   float lastCollisionForce = 0;
   Vector3 lastContactPoint;
   float engineSoundPitch = 0, engineSoundVolume = 0, windSoundVolume = 0, brakeSoundVolume = 0, skidSoundVolume = 0;
+  // Looping clips the car sounds with, when given: at set-up each gets its own source on the
+  // car ("Engine Sound", "Wind Sound", "Skid Sound"), which the sound step keeps at the pitch
+  // and volumes above.
+  std::shared_ptr<AudioClip> engineClip, windClip, skidClip;
+  Ref<AudioSource> engineSoundSource, windSoundSource, skidSoundSource;
   bool showTelemetry = false;
 
   // ---- engine messages ("EnableController", ...) ----
@@ -150,6 +157,7 @@ class CarControllerV3 : public MonoBehaviour {
 
   // ---- the package's steps ----
   virtual void Setup();
+  void MakeSoundSources();
   virtual void OnSetup() {}
   virtual void FrameBegin() {}
   virtual bool TakesInput() { return true; }

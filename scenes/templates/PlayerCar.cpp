@@ -142,6 +142,9 @@ void BuildCar(GameObject& car, bool networked) {
   GameObject* body = MeshObject(car, "Body", kBodyCenter, CarBodyMesh(shape, networked ? kNetworkPaint : kPaint), unlitBody);
 
   auto* cc = car.AddComponent<QVD_CarControllerV3>();
+  cc->engineClip = SoundClip("carEngine", 2);
+  cc->windClip = SoundClip("carWind", 4);
+  cc->skidClip = SoundClip("carSkid", 2);
   cc->FrontLeftWheelCollider = colliders[0];
   cc->FrontRightWheelCollider = colliders[1];
   cc->RearLeftWheelCollider = colliders[2];

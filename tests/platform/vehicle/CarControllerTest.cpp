@@ -259,3 +259,39 @@ TEST_F(CarController, NonFiniteInputsAreRefusedAndTheCarDrivesOn) {
 }
 
 }  // namespace
+
+namespace vehicletest {
+namespace {
+
+TEST_F(CarController, GivenClipsTheCarSoundsItsEngineWindAndSkid) {
+  // A car without clips makes no sources.
+  auto* plain = MakeCar({4, 0.4f, 0});
+  EXPECT_FALSE(plain->engineSoundSource);
+  EXPECT_EQ(nullptr, plain->transform()->Find("Engine Sound"));
+
+  engine().BeginBuild();
+  auto* car = MakeCar();
+  car->engineClip = AudioClip::Create("engine", 1);
+  car->windClip = AudioClip::Create("wind", 1);
+  engine().EndBuild();
+  ASSERT_TRUE(car->engineSoundSource);
+  ASSERT_TRUE(car->windSoundSource);
+  EXPECT_FALSE(car->skidSoundSource);
+  EXPECT_EQ(car->engineSoundSource->transform()->parent(), car->transform());
+  EXPECT_EQ("Engine Sound", car->engineSoundSource->gameObject()->name());
+  EXPECT_TRUE(car->engineSoundSource->loop);
+
+  Ready(car);
+  const float idle = car->engineSoundSource->pitch();
+  car->gasInput = 1;
+  Frames(180);
+  // The source follows the engine: higher revs, louder with the gas, wind with the speed.
+  EXPECT_TRUE(car->engineSoundSource->isPlaying());
+  EXPECT_GT(car->engineSoundSource->pitch(), idle);
+  EXPECT_FLOAT_EQ(car->engineSoundPitch, car->engineSoundSource->pitch());
+  EXPECT_FLOAT_EQ(car->engineSoundVolume, car->engineSoundSource->volume());
+  EXPECT_GT(car->windSoundSource->volume(), 0.0f);
+}
+
+}  // namespace
+}  // namespace vehicletest
