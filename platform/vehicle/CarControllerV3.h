@@ -3,7 +3,8 @@
 // an engine with revolutions and a generated torque curve per gear, an automatic gearbox
 // with a shifting delay and a reverse gear, a rev limiter, nitrous, ABS, traction control,
 // stability control, steering and traction helpers, anti-roll bars and down-force, plus head
-// lights, indicators and the state its sounds, damage and telemetry would show.
+// lights, indicators, its engine, wind and skid sounds, and the state its damage and
+// telemetry would show.
 //
 // The frame and physics-step orders below are the package's; every step is virtual so a
 // game's controller (derived from this one) changes or wraps the steps it needs, and the
@@ -124,7 +125,7 @@ class CarControllerV3 : public MonoBehaviour {
   IndicatorsOn indicatorsOn = IndicatorsOn::Off;
   bool indicatorLightsOn = false;  // the blink phase
 
-  // ---- damage, sounds and telemetry: state only ----
+  // ---- damage and telemetry (state only) and sounds ----
   bool useDamage = true;
   float damageRadius = 0.5f, maximumDamage = 0.5f, minimumCollisionForce = 5;
   float damage = 0;
