@@ -17,6 +17,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/GL.h"
+#include "platform/render/GlTextures.h"
 #include "platform/render/Primitives.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
@@ -153,18 +154,6 @@ unsigned Link(const char* vs, const char* fs) {
   return p;
 }
 
-unsigned MakeTexture(int w, int h, const void* rgba, bool smooth) {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return id;
-}
-
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // A stable colour for a stand-in shape, from a name.
@@ -211,16 +200,7 @@ FrameRenderer::FrameRenderer() {
   const std::uint8_t white[4] = {255, 255, 255, 255};
   whiteTex_ = MakeTexture(1, 1, white, false);
   // A soft round dot for particles without a picture.
-  std::vector<std::uint8_t> soft(32 * 32 * 4);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      float dx = (static_cast<float>(x) + 0.5f) / 16 - 1, dy = (static_cast<float>(y) + 0.5f) / 16 - 1;
-      float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-      std::uint8_t* p = &soft[static_cast<std::size_t>(y * 32 + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(a * a * 255);
-    }
-  softTex_ = MakeTexture(32, 32, soft.data(), true);
+  softTex_ = MakeRadialTexture(32, [](float f) { return static_cast<std::uint8_t>(f * f * 255); });
 
   glGenTextures(1, &atlasTex_);
   glBindTexture(GL_TEXTURE_2D, atlasTex_);

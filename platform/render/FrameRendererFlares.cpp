@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/GL.h"
+#include "platform/render/GlTextures.h"
 #include "platform/scene/Camera.h"
 
 namespace eng {
@@ -22,27 +23,8 @@ constexpr float kSurfaceSlack = 0.25f;
 constexpr float kSunDistance = 0.9f;
 
 // A soft radial glow with a hot core, zero at the rim so the quad's edge never shows.
-unsigned MakeFlareTexture() {
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(kFlareTexSize * kFlareTexSize) * 4);
-  const float half = kFlareTexSize / 2.0f;
-  for (int y = 0; y < kFlareTexSize; ++y)
-    for (int x = 0; x < kFlareTexSize; ++x) {
-      float dx = (static_cast<float>(x) + 0.5f) / half - 1, dy = (static_cast<float>(y) + 0.5f) / half - 1;
-      float f = std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
-      float a = std::min(1.0f, 0.8f * f * f * f + 0.6f * std::pow(f, 12.0f));
-      std::uint8_t* p = &px[static_cast<std::size_t>(y * kFlareTexSize + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(std::lround(a * 255));
-    }
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kFlareTexSize, kFlareTexSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return id;
+std::uint8_t FlareAlpha(float f) {
+  return static_cast<std::uint8_t>(std::lround(std::min(1.0f, 0.8f * f * f * f + 0.6f * std::pow(f, 12.0f)) * 255));
 }
 
 bool Dark(const Color& c) { return !(std::max({c.r, c.g, c.b}) > 1e-3f); }
@@ -105,7 +87,7 @@ void FrameRenderer::DrawFlares(Camera* cam, const Matrix4x4& viewProj, int vw, i
   }
   if (dyn_.empty()) return;
 
-  if (!flareTex_) flareTex_ = MakeFlareTexture();
+  if (!flareTex_) flareTex_ = MakeRadialTexture(kFlareTexSize, FlareAlpha);
   glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dyn_.size() * sizeof(DynVertex)), dyn_.data(), GL_STREAM_DRAW);
   // The mesh program with no transform: the quads are in device units already.
