@@ -9,13 +9,13 @@
 #include "platform/scene/Sprite.h"
 #include "platform/scene/Texture.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "run/Boost.h"
 #include "run/FeulMeter.h"
 #include "run/GUIController.h"
 #include "run/SpeedoMeter.h"
+#include "scenes/templates/UiParts.h"
 
 using namespace eng;
 
@@ -68,30 +68,6 @@ std::vector<std::shared_ptr<Sprite>> DigitSprites() {
   return out;
 }
 
-RectTransform* Rect_(GameObject* go) {
-  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) return rt;
-  return go->AddComponent<RectTransform>();
-}
-
-// A full-screen overlay canvas on a gauge object.
-void MakeCanvas(GameObject* gauge, int order) {
-  Rect_(gauge);
-  auto* c = gauge->AddComponent<Canvas>();
-  c->renderMode = RenderMode::ScreenSpaceOverlay;
-  c->sortingOrder = order;
-}
-
-GameObject* UiChild(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size) {
-  GameObject* go = GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
-  RectTransform* rt = Rect_(go);
-  rt->setAnchorMin(anchor);
-  rt->setAnchorMax(anchor);
-  rt->setSizeDelta(size);
-  rt->setAnchoredPosition(pos);
-  return go;
-}
-
 Image* UiImage(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color c) {
   auto* img = UiChild(parent, name, anchor, pos, size)->AddComponent<Image>();
   img->setColor(c);
@@ -138,7 +114,7 @@ std::shared_ptr<AnimatorController> LampController() {
 
 void BuildCounters(const HudGauges& g, const std::vector<std::shared_ptr<Sprite>>& digits) {
   GameObject* panel = g.distanceCounter;
-  MakeCanvas(panel, 5);
+  MakeOverlayCanvas(panel, 5);
   // The controller stays on while the gauges hide: the run end reads its distance.
   GameObject* ctrlObj = GameObject::Create("GUIController");
   ctrlObj->transform()->SetParent(g.hud->transform(), false);
@@ -162,7 +138,7 @@ void BuildCounters(const HudGauges& g, const std::vector<std::shared_ptr<Sprite>
 
 void BuildSpeedoMeter(const HudGauges& g) {
   GameObject* gauge = g.speedoMeter;
-  MakeCanvas(gauge, 5);
+  MakeOverlayCanvas(gauge, 5);
   auto* meter = gauge->AddComponent<SpeedoMeter>();
   meter->speedMeterBallance = kSpeedMeterBallance;
   Image* circle = UiImage(gauge, "SpeedCircle", {0.5f, 0}, {0, 110}, {150, 150}, kLampColor);
@@ -182,10 +158,10 @@ void BuildSpeedoMeter(const HudGauges& g) {
 
 void BuildFeulMeter(const HudGauges& g) {
   GameObject* gauge = g.feulMeter;
-  MakeCanvas(gauge, 5);
+  MakeOverlayCanvas(gauge, 5);
   UiImage(gauge, "FeulDial", {0, 1}, {100, -170}, {150, 150}, kDialColor);
   GameObject* needle = UiChild(gauge, "FeulNeedle", {0, 1}, {100, -170}, {6, 70});
-  Rect_(needle)->setPivot({0.5f, 0});
+  UiRect(needle)->setPivot({0.5f, 0});
   needle->AddComponent<Image>()->setColor(kNeedleColor);
   auto* meter = needle->AddComponent<FeulMeter>();
   Image* low = UiImage(gauge, "LowFeul", {0, 1}, {100, -265}, {60, 20}, kWarningColor);
@@ -195,7 +171,7 @@ void BuildFeulMeter(const HudGauges& g) {
 
 void BuildBoost(const HudGauges& g) {
   GameObject* gauge = g.boostGauge;
-  MakeCanvas(gauge, 6);
+  MakeOverlayCanvas(gauge, 6);
   auto* boost = gauge->AddComponent<Boost>();
   for (int i = 0; i < kBoostLamps; ++i) {
     Image* lamp = UiImage(gauge, "BoostLamp" + std::to_string(i), {1, 0.5f}, {-40, -190 + 20 * static_cast<float>(i)},

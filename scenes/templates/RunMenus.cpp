@@ -6,7 +6,6 @@
 
 #include "platform/scene/AudioSource.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -14,6 +13,7 @@
 #include "run/TemplateComponents.h"
 #include "run/ZEP_MenuHandlerGameplay.h"
 #include "run/ZEP_ResultPanels.h"
+#include "scenes/templates/UiParts.h"
 #include "shell/InGameQuality.h"
 
 using namespace eng;
@@ -39,21 +39,10 @@ const Color kTextColor(1, 1, 1, 1);
 const Color kLampColor(0.3f, 0.95f, 0.35f, 1);
 const Color kGlassColor(1, 1, 1, 0.12f);
 
-RectTransform* Rect_(GameObject* go) {
-  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) return rt;
-  return go->AddComponent<RectTransform>();
-}
-
 // A UI object centred on `anchor` of its parent.
 GameObject* Node(const std::string& name, GameObject* parent, Vector2 pos = {}, Vector2 size = {},
                  Vector2 anchor = {0.5f, 0.5f}, bool active = true) {
-  GameObject* go = GameObject::Create(name);
-  if (parent) go->transform()->SetParent(parent->transform(), false);
-  RectTransform* rt = Rect_(go);
-  rt->setAnchorMin(anchor);
-  rt->setAnchorMax(anchor);
-  rt->setSizeDelta(size);
-  rt->setAnchoredPosition(pos);
+  GameObject* go = UiChild(parent, name, anchor, pos, size);
   go->SetActive(active);
   return go;
 }
@@ -61,7 +50,7 @@ GameObject* Node(const std::string& name, GameObject* parent, Vector2 pos = {}, 
 // A UI object covering its parent.
 GameObject* Cover(const std::string& name, GameObject* parent, bool active = true) {
   GameObject* go = Node(name, parent, {}, {}, {0, 0}, active);
-  Rect_(go)->setAnchorMax({1, 1});
+  UiRect(go)->setAnchorMax({1, 1});
   return go;
 }
 
@@ -220,9 +209,7 @@ InGamePauseMenuManager* BuildPauseMenu(GameObject* canvas, GameObject* hud) {
     // The pause key: part of the HUD, so it hides while the menu is open. Its canvas is fitted
     // to the screen; the key sits in the top right corner.
     GameObject* key = Cover("PauseKey", hud);
-    auto* keyCanvas = key->AddComponent<Canvas>();
-    keyCanvas->renderMode = RenderMode::ScreenSpaceOverlay;
-    keyCanvas->sortingOrder = kPauseKeyOrder;
+    MakeOverlayCanvas(key, kPauseKeyOrder);
     MenuButton(key, "PauseButton", "II", {-60, -60}, {80, 80},
                On(pause,
                   [](InGamePauseMenuManager& p) {
@@ -308,10 +295,8 @@ void BuildDamageViews(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
 
 GameObject* BuildRunMenus(GameObject* hud) {
   GameObject* root = GameObject::Create("RunMenus");
-  Rect_(root)->setSizeDelta({1280, 720});
-  auto* canvas = root->AddComponent<Canvas>();
-  canvas->renderMode = RenderMode::ScreenSpaceOverlay;
-  canvas->sortingOrder = kMenusOrder;
+  UiRect(root)->setSizeDelta({1280, 720});
+  MakeOverlayCanvas(root, kMenusOrder);
 
   // The in-run menu handler and the views it switches; the damage views go first so that
   // every page is drawn over them.
@@ -322,12 +307,8 @@ GameObject* BuildRunMenus(GameObject* hud) {
   menu->optionsMenu = pause->pauseMenu;  // the options toggle opens the pause page
   BuildResultPanel(root, menu);
   BuildChargeDialogs(root, menu);
-  GameObject* tilt = Node("TiltInfo", root, {0, -200}, {600, 60}, {0.5f, 0.5f}, false);
-  auto* tiltText = tilt->AddComponent<Text>();
-  tiltText->setText("Tilt the phone to steer");
-  tiltText->setFontSize(kCaptionSize);
-  tiltText->setAlignment(TextAnchor::MiddleCenter);
-  tiltText->raycastTarget = false;
+  GameObject* tilt = Caption(root, "TiltInfo", "Tilt the phone to steer", {0, -200}, {600, 60}, kCaptionSize)->gameObject();
+  tilt->SetActive(false);
   menu->tiltInfo = tilt;
 
   // The scene's music player.
