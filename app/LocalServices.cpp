@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 
 #include "backend/RequestHelper.h"
@@ -11,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/GameServices.h"
+#include "servers/backend/BackendDatabase.h"
 #include "servers/backend/BackendServer.h"
 
 namespace app {
@@ -19,18 +19,6 @@ namespace {
 
 constexpr const char* kSecretVariable = "GAME_ID_TOKEN_SECRET";
 constexpr const char* kDatabaseFile = "backend.db";
-
-std::string RandomSecret() {
-  std::random_device device;
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (int i = 0; i < 32; ++i) {
-    const unsigned v = device();
-    out += hex[v & 15];
-    out += hex[(v >> 4) & 15];
-  }
-  return out;
-}
 
 // The client joins paths onto the address: it must be "http(s)://host[:port]/".
 std::string CheckedAddress(std::string url) {
@@ -52,7 +40,7 @@ float VersionNumber(const std::string& text) {
 
 LocalServices::LocalServices(const LocalServicesOptions& options) {
   const char* secret = std::getenv(kSecretVariable);
-  idTokenSecret_ = secret && *secret ? secret : RandomSecret();
+  idTokenSecret_ = secret && *secret ? secret : srv::NewSecretToken();
   if (!options.backendUrl.empty()) {
     backendUrl_ = CheckedAddress(options.backendUrl);
   } else {
