@@ -98,18 +98,14 @@ void AudioMixdown::Mix(const std::vector<AudioSource*>& sources, float* out, int
     const double rateScale = std::fabs(s->pitch());
     const double step = rateScale / rate;
     const bool held = s->held();
-    float gl = 0, gr = 0;
-    bool panned = false;
-    auto gains = [&](float gain) {
-      if (!panned) {
-        PanGains(SourcePan(*s, listener), 1.0f, gl, gr);
-        panned = true;
-      }
-      return std::pair<float, float>{gl * gain, gr * gain};
-    };
-
     const AudioClip* clip = s->clip().get();
-    if (s->clipStarted() && clip && clip->hasData()) {
+    const bool ownClip = s->clipStarted() && clip && clip->hasData();
+    const int shots = s->oneShotCount();
+    if (!ownClip && shots == 0) continue;
+    float gl = 0, gr = 0;
+    PanGains(SourcePan(*s, listener), 1.0f, gl, gr);
+
+    if (ownClip) {
       auto [it, fresh] = voices_.try_emplace(id);
       Voice& v = it->second;
       const float t = s->time();
@@ -125,12 +121,11 @@ void AudioMixdown::Mix(const std::vector<AudioSource*>& sources, float* out, int
       v.lastTime = t;
       v.mix = mixCount_;
       if (!held && s->delayLeft() <= 0) {
-        auto [l, r] = gains(s->audibleVolume());
-        v.cursor = Render(*clip, v.cursor, step, s->loop, l, r, out, frames);
+        const float gain = s->audibleVolume();
+        v.cursor = Render(*clip, v.cursor, step, s->loop, gl * gain, gr * gain, out, frames);
       }
     }
 
-    const int shots = s->oneShotCount();
     if (shots > 0) {
       const float heard = s->heardVolume();
       for (int i = 0; i < shots; ++i) {
@@ -141,8 +136,8 @@ void AudioMixdown::Mix(const std::vector<AudioSource*>& sources, float* out, int
         if (fresh) shot.cursor = o.time;
         shot.mix = mixCount_;
         if (held) continue;
-        auto [l, r] = gains(heard * o.volumeScale);
-        shot.cursor = Render(*o.clip, shot.cursor, step, false, l, r, out, frames);
+        const float gain = heard * o.volumeScale;
+        shot.cursor = Render(*o.clip, shot.cursor, step, false, gl * gain, gr * gain, out, frames);
       }
     }
   }

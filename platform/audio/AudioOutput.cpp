@@ -40,9 +40,8 @@ void AudioOutput::Close() {
 }
 
 bool AudioOutput::TryOpen() {
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  if (driver && std::strcmp(driver, "dummy") == 0) return false;
-  if (!driver && !SoundPossible()) return false;
+  // A driver asked for by name is left to SDL (its "dummy" is caught below).
+  if (!std::getenv("SDL_AUDIODRIVER") && !SoundPossible()) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   sdlInit_ = true;
   const char* current = SDL_GetCurrentAudioDriver();
