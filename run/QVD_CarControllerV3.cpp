@@ -36,9 +36,7 @@ void SetRendererMaterial(GameObject* go, const std::shared_ptr<Material>& m) {
 }  // namespace
 
 QVD_CarControllerV3* QVD_CarControllerV3::Instance() {
-  if (!_Instance)
-    if (auto* e = Engine::currentOrNull()) _Instance = e->FindObjectOfType<QVD_CarControllerV3>();
-  return _Instance.get();
+  return FindCached(_Instance);
 }
 
 bool QVD_CarControllerV3::Solo() const { return !ServerHandler::instance || !ServerHandler::instance->multiplayer; }

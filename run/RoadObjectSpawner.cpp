@@ -9,8 +9,7 @@ using namespace eng;
 Ref<RoadObjectSpawner> RoadObjectSpawner::instance;
 
 RoadObjectSpawner* RoadObjectSpawner::Instance() {
-  if (!instance && Engine::currentOrNull()) instance = FindObjectOfType<RoadObjectSpawner>();
-  return instance.get();
+  return FindCached(instance);
 }
 
 void RoadObjectSpawner::Awake() {

@@ -203,12 +203,8 @@ void ZEP_DelayedCollider::EnableCollider() {
 // ---- ZEP_SetLightmapsManually -----------------------------------------------------------------
 
 ZEP_SetLightmapsManually* ZEP_SetLightmapsManually::Instance() {
-  if (!cached_) {
-    Engine* e = Engine::currentOrNull();
-    if (!e) return nullptr;
-    cached_ = e->FindObjectOfType<ZEP_SetLightmapsManually>();
-    if (!cached_) cached_ = GameObject::Create(objectName)->AddComponent<ZEP_SetLightmapsManually>();
-  }
+  if (!FindCached(cached_) && Engine::currentOrNull())
+    cached_ = GameObject::Create(objectName)->AddComponent<ZEP_SetLightmapsManually>();
   return cached_.get();
 }
 
@@ -257,9 +253,7 @@ void ZEP_Watermark::Awake() {
 // ---- ZEP_HighwayHandler -----------------------------------------------------------------------
 
 ZEP_HighwayHandler* ZEP_HighwayHandler::Instance() {
-  if (!cached_)
-    if (auto* e = Engine::currentOrNull()) cached_ = e->FindObjectOfType<ZEP_HighwayHandler>();
-  return cached_.get();
+  return FindCached(cached_);
 }
 
 // ---- cameraMotion -----------------------------------------------------------------------------

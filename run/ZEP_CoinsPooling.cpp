@@ -14,8 +14,7 @@ using namespace eng;
 Ref<ZEP_CoinsPooling> ZEP_CoinsPooling::_Instance;
 
 ZEP_CoinsPooling* ZEP_CoinsPooling::Instance() {
-  if (!_Instance && Engine::currentOrNull()) _Instance = FindObjectOfType<ZEP_CoinsPooling>();
-  return _Instance.get();
+  return FindCached(_Instance);
 }
 
 void ZEP_CoinsPooling::Awake() {

@@ -61,11 +61,7 @@ void ReportMissing(const std::string& what) {
 }  // namespace
 
 ZEP_GameplayHandler* ZEP_GameplayHandler::Instance() {
-  if (!cached_) {
-    if (!Engine::currentOrNull()) return nullptr;
-    cached_ = FindObjectOfType<ZEP_GameplayHandler>();
-  }
-  return cached_.get();
+  return FindCached(cached_);
 }
 
 int ZEP_GameplayHandler::LocalPlayerId() {

@@ -61,9 +61,7 @@ float LevelSpeed(const ZEP_GameplayHandler& gh) {
 }  // namespace
 
 ZEP_PlayerHandler* ZEP_PlayerHandler::Instance() {
-  if (!_Instance)
-    if (auto* e = Engine::currentOrNull()) _Instance = e->FindObjectOfType<ZEP_PlayerHandler>();
-  return _Instance.get();
+  return FindCached(_Instance);
 }
 
 bool ZEP_PlayerHandler::IsOwnCar() const {

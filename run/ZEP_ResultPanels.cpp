@@ -39,9 +39,7 @@ void ZEP_GameOverPanel::Show(int score, int bestScore) {
 }
 
 ZEP_ExplosionPanel* ZEP_ExplosionPanel::Instance() {
-  if (!cached_)
-    if (auto* e = Engine::currentOrNull()) cached_ = e->FindObjectOfType<ZEP_ExplosionPanel>();
-  return cached_.get();
+  return FindCached(cached_);
 }
 
 void ZEP_ExplosionPanel::Show(const std::string& text, int score) {
@@ -50,9 +48,7 @@ void ZEP_ExplosionPanel::Show(const std::string& text, int score) {
 }
 
 ZEP_OutOfBatteryPanel* ZEP_OutOfBatteryPanel::Instance() {
-  if (!cached_)
-    if (auto* e = Engine::currentOrNull()) cached_ = e->FindObjectOfType<ZEP_OutOfBatteryPanel>();
-  return cached_.get();
+  return FindCached(cached_);
 }
 
 void ZEP_OutOfBatteryPanel::Show(const std::string& text, int score) {
@@ -72,9 +68,7 @@ void GameoverManager::Exit_Wifi_panel() { Engine::current().LoadScene(kMainMenuS
 void ZEP_ButtonSkip::OnClick() { gameObject()->SetActive(false); }
 
 ZEP_Soundtracks* ZEP_Soundtracks::Instance() {
-  if (!cached_)
-    if (auto* e = Engine::currentOrNull()) cached_ = e->FindObjectOfType<ZEP_Soundtracks>();
-  return cached_.get();
+  return FindCached(cached_);
 }
 
 void ZEP_Soundtracks::Start() {

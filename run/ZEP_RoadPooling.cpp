@@ -9,8 +9,7 @@ using namespace eng;
 Ref<ZEP_RoadPooling> ZEP_RoadPooling::_Instance;
 
 ZEP_RoadPooling* ZEP_RoadPooling::Instance() {
-  if (!_Instance && Engine::currentOrNull()) _Instance = FindObjectOfType<ZEP_RoadPooling>();
-  return _Instance.get();
+  return FindCached(_Instance);
 }
 
 void ZEP_RoadPooling::Awake() {

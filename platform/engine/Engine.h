@@ -406,5 +406,13 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   return Engine::current().FindObjectsOfType<T>(includeInactive);
 }
+// The object `cache` holds or, while it is empty or its object is gone, the running scene's
+// first active T, kept in `cache`. Null without a running engine or without a T.
+template <class T>
+T* FindCached(Ref<T>& cache) {
+  if (!cache)
+    if (Engine* e = Engine::currentOrNull()) cache = e->FindObjectOfType<T>();
+  return cache.get();
+}
 
 }  // namespace eng

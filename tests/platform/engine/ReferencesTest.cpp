@@ -141,3 +141,17 @@ TEST_F(References, AComponentThatRemovesItsObjectAtOnceDuringABuildStopsOnlyThat
   EXPECT_NE(GameObject::Find("B"), nullptr);
   EXPECT_FALSE(log.Contains("Exception"));
 }
+
+TEST_F(References, ACachedFindKeepsItsObjectAndLooksAgainOnceItIsGone) {
+  Ref<Plain> cache;
+  EXPECT_EQ(nullptr, FindCached(cache));  // none in the scene yet
+  auto* first = GameObject::Create("First")->AddComponent<Plain>();
+  Frames(1);
+  EXPECT_EQ(first, FindCached(cache));
+  auto* second = GameObject::Create("Second")->AddComponent<Plain>();
+  Frames(1);
+  EXPECT_EQ(first, FindCached(cache));  // kept while it lives
+  Destroy(first->gameObject());
+  Frames(1);
+  EXPECT_EQ(second, FindCached(cache));
+}
