@@ -27,8 +27,14 @@ Vector3 Centroid(const std::vector<Vector3>& pts) {
   return c / static_cast<float>(pts.size());
 }
 
-// Meshes made once, looked up by a key that spells out what they were made from.
-std::shared_ptr<Mesh> Cached(const std::string& key, const std::function<std::shared_ptr<Mesh>()>& make) {
+Vector3 Bilerp(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float u, float v) {
+  Vector3 bottom = a + (b - a) * u, top = d + (c - d) * u;
+  return bottom + (top - bottom) * v;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> CachedMesh(const std::string& key, const std::function<std::shared_ptr<Mesh>()>& make) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<Mesh>> meshes;
   std::lock_guard<std::mutex> lock(mutex);
@@ -37,22 +43,15 @@ std::shared_ptr<Mesh> Cached(const std::string& key, const std::function<std::sh
   return m;
 }
 
-std::string Key(const char* kind, std::initializer_list<float> values) {
+std::string MeshKey(const char* kind, std::initializer_list<float> values) {
   std::string k = kind;
   char buf[32];
   for (float v : values) {
-    std::snprintf(buf, sizeof buf, ":%.4g", static_cast<double>(v));
+    std::snprintf(buf, sizeof buf, ":%.9g", static_cast<double>(v));
     k += buf;
   }
   return k;
 }
-
-Vector3 Bilerp(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float u, float v) {
-  Vector3 bottom = a + (b - a) * u, top = d + (c - d) * u;
-  return bottom + (top - bottom) * v;
-}
-
-}  // namespace
 
 Color Shade(const Color& c, const Vector3& normal) {
   const float k = std::min(1.0f, kAmbient + kSun * std::max(0.0f, Vector3::Dot(normal, kToSun)));
@@ -239,9 +238,9 @@ void AddCarBody(MeshBuilder& b, const CarShape& s, const Color& paint) {
 }
 
 std::shared_ptr<Mesh> CarBodyMesh(const CarShape& s, const Color& paint) {
-  const std::string key = Key(s.van ? "van" : "car", {s.width, s.height, s.length, s.clearance, s.beltline,
-                                                      s.cabinFront, s.cabinBack, paint.r, paint.g, paint.b});
-  return Cached(key, [&] {
+  const std::string key = MeshKey(s.van ? "van" : "car", {s.width, s.height, s.length, s.clearance, s.beltline,
+                                                          s.cabinFront, s.cabinBack, paint.r, paint.g, paint.b});
+  return CachedMesh(key, [&] {
     MeshBuilder b;
     AddCarBody(b, s, paint);
     return b.Build(s.van ? "VanBody" : "CarBody");
@@ -273,7 +272,7 @@ void AddWheel(MeshBuilder& b, const Vector3& center, float radius, float width) 
 }
 
 std::shared_ptr<Mesh> WheelMesh(float radius, float width) {
-  return Cached(Key("wheel", {radius, width}), [&] {
+  return CachedMesh(MeshKey("wheel", {radius, width}), [&] {
     MeshBuilder b;
     AddWheel(b, {}, radius, width);
     return b.Build("Wheel");

@@ -6,6 +6,8 @@
 // The shared meshes below are made once per process and shared by every filter that shows
 // them (filters only copy a mesh when code asks for its own, as the wave does).
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,12 @@ class MeshBuilder {
   std::vector<bool> glows_;
   std::vector<int> triangles_;
 };
+
+// The mesh kept for `key`, made by `make` the first time it is asked for and shared by every
+// filter after that; the key spells out what the mesh is made from (see MeshKey).
+std::shared_ptr<eng::Mesh> CachedMesh(const std::string& key, const std::function<std::shared_ptr<eng::Mesh>()>& make);
+// A cache key from a kind of mesh and the values it is made from.
+std::string MeshKey(const char* kind, std::initializer_list<float> values);
 
 // The colour a face of that colour and normal shows under the scene's sun, unlit.
 eng::Color Shade(const eng::Color& c, const eng::Vector3& normal);

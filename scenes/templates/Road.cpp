@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "platform/math/Mathf.h"
@@ -69,40 +67,37 @@ void Tree(MeshBuilder& b, Vector3 at, float height, const Color& leaves) {
 // The ground of a road piece from z0 to z1: asphalt with its lane lines, shoulders, grass
 // in bands and a few trees (placed from `seed`).
 std::shared_ptr<Mesh> GroundMesh(float z0, float z1, std::uint32_t seed) {
-  static std::map<std::string, std::shared_ptr<Mesh>> made;
-  static std::mutex mutex;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto& mesh = made[std::to_string(z0) + ":" + std::to_string(z1) + ":" + std::to_string(seed)];
-  if (mesh) return mesh;
-  MeshBuilder b;
-  const Vector3 up = Vector3::up();
-  auto flat = [&](float xa, float xb, float za, float zb, float y, const Color& c) {
-    b.Quad({xa, y, za}, {xb, y, za}, {xb, y, zb}, {xa, y, zb}, c, up);
-  };
-  flat(-kAsphaltX, kAsphaltX, z0, z1, 0, kAsphalt);
-  for (float side : {-1.0f, 1.0f}) {
-    flat(side * kAsphaltX, side * kGroundWidth * 0.5f, z0, z1, 0, kShoulder);
-    // Solid edge lines along the outer lanes.
-    flat(side * 7.0f, side * (7.0f + kLineWidth), z0, z1, 0.012f, kPaintWhite);
-  }
-  const float period = (z1 - z0) / kDashesPerPiece;
-  for (int i = 0; i < kDashesPerPiece; ++i) {
-    const float za = z0 + period * static_cast<float>(i) + (period - kDash) * 0.5f;
-    for (float x : kLaneLineX) flat(x - kLineWidth * 0.5f, x + kLineWidth * 0.5f, za, za + kDash, 0.012f, kPaintWhite);
-    // Grass a touch below the road, in bands that show the speed.
-    for (float side : {-1.0f, 1.0f})
-      flat(side * kGroundWidth * 0.5f, side * kGrassX, z0 + period * static_cast<float>(i),
-           z0 + period * static_cast<float>(i + 1), -0.03f, kGrass[i % 2]);
-  }
-  std::uint32_t s = seed * 2654435761u + 1;
-  for (int i = 0; i < 14; ++i) {
-    const float side = i % 2 ? 1.0f : -1.0f;
-    const float x = side * (22 + 65 * Unit(s) * Unit(s));
-    const float z = z0 + (z1 - z0) * Unit(s);
-    Tree(b, {x, -0.03f, z}, 5 + 4 * Unit(s), kLeaves[i % 3 == 0 ? 1 : 0]);
-  }
-  mesh = b.Build("RoadGround");
-  return mesh;
+  return CachedMesh(MeshKey("RoadGround", {z0, z1, static_cast<float>(seed)}), [=] {
+    MeshBuilder b;
+    const Vector3 up = Vector3::up();
+    auto flat = [&](float xa, float xb, float za, float zb, float y, const Color& c) {
+      b.Quad({xa, y, za}, {xb, y, za}, {xb, y, zb}, {xa, y, zb}, c, up);
+    };
+    flat(-kAsphaltX, kAsphaltX, z0, z1, 0, kAsphalt);
+    for (float side : {-1.0f, 1.0f}) {
+      flat(side * kAsphaltX, side * kGroundWidth * 0.5f, z0, z1, 0, kShoulder);
+      // Solid edge lines along the outer lanes.
+      flat(side * 7.0f, side * (7.0f + kLineWidth), z0, z1, 0.012f, kPaintWhite);
+    }
+    const float period = (z1 - z0) / kDashesPerPiece;
+    for (int i = 0; i < kDashesPerPiece; ++i) {
+      const float za = z0 + period * static_cast<float>(i) + (period - kDash) * 0.5f;
+      for (float x : kLaneLineX)
+        flat(x - kLineWidth * 0.5f, x + kLineWidth * 0.5f, za, za + kDash, 0.012f, kPaintWhite);
+      // Grass a touch below the road, in bands that show the speed.
+      for (float side : {-1.0f, 1.0f})
+        flat(side * kGroundWidth * 0.5f, side * kGrassX, z0 + period * static_cast<float>(i),
+             z0 + period * static_cast<float>(i + 1), -0.03f, kGrass[i % 2]);
+    }
+    std::uint32_t s = seed * 2654435761u + 1;
+    for (int i = 0; i < 14; ++i) {
+      const float side = i % 2 ? 1.0f : -1.0f;
+      const float x = side * (22 + 65 * Unit(s) * Unit(s));
+      const float z = z0 + (z1 - z0) * Unit(s);
+      Tree(b, {x, -0.03f, z}, 5 + 4 * Unit(s), kLeaves[i % 3 == 0 ? 1 : 0]);
+    }
+    return b.Build("RoadGround");
+  });
 }
 
 std::shared_ptr<Mesh> LampPostMesh() {
@@ -142,26 +137,9 @@ std::shared_ptr<Mesh> SignMesh() {
   return mesh;
 }
 
-// Meshes made once per length and shared from then on.
-class MeshesByLength {
- public:
-  template <class Make>
-  std::shared_ptr<Mesh> Get(float length, Make make) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto& mesh = made_[length];
-    if (!mesh) mesh = make();
-    return mesh;
-  }
-
- private:
-  std::map<float, std::shared_ptr<Mesh>> made_;
-  std::mutex mutex_;
-};
-
 // A concrete side barrier, centred on its middle.
 std::shared_ptr<Mesh> BarrierMesh(float length) {
-  static MeshesByLength made;
-  return made.Get(length, [length] {
+  return CachedMesh(MeshKey("SideBarrier", {length}), [length] {
     const Color concrete(0.72f, 0.71f, 0.68f, 1);
     const float l = length * 0.5f;
     MeshBuilder b;
@@ -186,8 +164,7 @@ std::shared_ptr<Mesh> MarkerMesh() {
 
 // A guard rail on posts, centred on its middle at the ground (rail face towards -x, the road).
 std::shared_ptr<Mesh> GuardRailMesh(float length) {
-  static MeshesByLength made;
-  return made.Get(length, [length] {
+  return CachedMesh(MeshKey("GuardRail", {length}), [length] {
     const Color steel(0.7f, 0.72f, 0.74f, 1), post(0.45f, 0.46f, 0.48f, 1);
     MeshBuilder b;
     const int posts = std::max(2, static_cast<int>(length / 3.12f));
