@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/scene/AudioClip.h"
 #include "platform/scene/AudioListener.h"
 #include "platform/scene/AudioSource.h"
+#include "platform/scene/SceneSystem.h"
 
 namespace eng {
 
@@ -81,7 +81,7 @@ void AudioMixdown::Reset() {
 }
 
 void AudioMixdown::Mix(float* out, int frames, int rate) {
-  Mix(Engine::current().FindObjectsOfType<AudioSource>(), out, frames, rate);
+  Mix(SceneSystem::Get().audioSources(), out, frames, rate);
 }
 
 void AudioMixdown::Mix(const std::vector<AudioSource*>& sources, float* out, int frames, int rate) {

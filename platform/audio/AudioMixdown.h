@@ -18,7 +18,7 @@ class AudioMixdown {
   // Writes `frames` interleaved stereo frames at `rate` Hz into `out` (2 × frames floats),
   // clipped to -1..1. The sources are those to hear; null entries are skipped.
   void Mix(const std::vector<AudioSource*>& sources, float* out, int frames, int rate);
-  // The running engine's live sources.
+  // The running engine's live sources (those its scene system steps).
   void Mix(float* out, int frames, int rate);
   // Forgets every cursor: the next mix starts each source at its time().
   void Reset();

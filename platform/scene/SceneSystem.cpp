@@ -20,6 +20,13 @@ void SceneSystem::Add(Animation* a) { animations_.emplace_back(a); }
 void SceneSystem::Add(ParticleSystem* p) { particles_.emplace_back(p); }
 void SceneSystem::Add(AudioSource* s) { sources_.emplace_back(s); }
 
+std::vector<AudioSource*> SceneSystem::audioSources() const {
+  std::vector<AudioSource*> out;
+  for (const auto& r : sources_)
+    if (AudioSource* s = r.get()) out.push_back(s);
+  return out;
+}
+
 void SceneSystem::Add(const std::shared_ptr<AudioMixer>& m) {
   for (auto& w : mixers_)
     if (w.lock() == m) return;

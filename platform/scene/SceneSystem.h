@@ -26,6 +26,8 @@ class SceneSystem : public EngineSystem {
   void Add(ParticleSystem* p);
   void Add(AudioSource* s);
   void Add(const std::shared_ptr<AudioMixer>& m);
+  // The live audio sources it steps (the mixer reads them).
+  std::vector<AudioSource*> audioSources() const;
 
   float listenerVolume = 1.0f;
   bool listenerPause = false;
