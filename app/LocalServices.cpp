@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "backend/RequestHelper.h"
-#include "backend/ServerAccess.h"
+#include "backend/transport/RequestHelper.h"
+#include "backend/transport/ServerAccess.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/HttpClient.h"

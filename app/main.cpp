@@ -16,7 +16,7 @@
 #include "platform/render/Render.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "run/ZEP_GameplayHandler.h"
-#include "run/ZEP_PlayerHandler.h"
+#include "run/car/ZEP_PlayerHandler.h"
 #include "scenes/Autopilot.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/RunSummary.h"

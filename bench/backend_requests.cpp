@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "backend/KelvraKit.h"
-#include "backend/RequestBuilder.h"
-#include "backend/RequestHelper.h"
-#include "backend/ServerAccess.h"
+#include "backend/kit/KelvraKit.h"
+#include "backend/transport/RequestBuilder.h"
+#include "backend/transport/RequestHelper.h"
+#include "backend/transport/ServerAccess.h"
 #include "backend/records/ServerDateTime.h"
 #include "platform/engine/EngineAll.h"
 #include "servers/backend/BackendServer.h"

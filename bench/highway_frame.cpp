@@ -9,8 +9,8 @@
 
 #include "platform/engine/EngineAll.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/ZEP_PlayerHandler.h"
-#include "run/ZEP_TrafficPooling.h"
+#include "run/car/ZEP_PlayerHandler.h"
+#include "run/highway/ZEP_TrafficPooling.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneRegistry.h"
 

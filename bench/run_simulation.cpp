@@ -16,8 +16,8 @@
 
 #include "platform/engine/EngineAll.h"
 #include "run/ZEP_GameplayHandler.h"
-#include "run/ZEP_PlayerHandler.h"
-#include "run/ZEP_PlayerVehicles.h"
+#include "run/car/ZEP_PlayerHandler.h"
+#include "run/car/ZEP_PlayerVehicles.h"
 #include "run/ZEP_Properties.h"
 #include "scenes/Autopilot.h"
 #include "scenes/GameplayScene.h"

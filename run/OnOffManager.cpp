@@ -1,7 +1,7 @@
 #include "run/OnOffManager.h"
 
-#include "run/WaveExplosion.h"
-#include "run/ZEP_CoinsPooling.h"
+#include "run/wave/WaveExplosion.h"
+#include "run/highway/ZEP_CoinsPooling.h"
 
 using namespace eng;
 

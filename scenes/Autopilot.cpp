@@ -9,13 +9,13 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/input/UICamera.h"
 #include "platform/vehicle/CarSettings.h"
-#include "run/QVD_MobileButtons.h"
-#include "run/QVD_UIController.h"
-#include "run/WaveExplosion.h"
+#include "run/car/QVD_MobileButtons.h"
+#include "run/car/QVD_UIController.h"
+#include "run/wave/WaveExplosion.h"
 #include "run/ZEP_GameplayHandler.h"
-#include "run/ZEP_PlayerHandler.h"
+#include "run/car/ZEP_PlayerHandler.h"
 
 using namespace eng;
 

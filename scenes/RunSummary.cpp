@@ -1,9 +1,9 @@
 #include "scenes/RunSummary.h"
 
 #include "platform/engine/PlayerPrefs.h"
-#include "run/GUIController.h"
+#include "run/hud/GUIController.h"
 #include "run/ZEP_GameplayHandler.h"
-#include "run/ZEP_PlayerHandler.h"
+#include "run/car/ZEP_PlayerHandler.h"
 
 namespace scenes {
 

@@ -1,7 +1,7 @@
 #include "scenes/SceneRegistry.h"
 
 #include "scenes/GameplayScene.h"
-#include "uikit/UIToolkitAdditions.h"
+#include "uikit/utilities/UIToolkitAdditions.h"
 
 namespace scenes {
 

@@ -1,7 +1,7 @@
 #include "shell/ChargeController.h"
 
 #include "online/ServerHandler.h"
-#include "run/ZEP_MenuHandlerGameplay.h"
+#include "run/menus/ZEP_MenuHandlerGameplay.h"
 #include "shell/PrefsManager.h"
 
 void ChargeController::Start() {

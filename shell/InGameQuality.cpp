@@ -1,7 +1,7 @@
 #include "shell/InGameQuality.h"
 
 #include "platform/engine/Application.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/canvas/Image.h"
 
 using namespace eng;
 

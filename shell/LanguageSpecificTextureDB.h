@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/engine/EngineAll.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/canvas/Font.h"
 
 class LanguageSpecificTextureDB : public eng::MonoBehaviour {
  public:

@@ -2,7 +2,7 @@
 // Read from a club event's description text.
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 struct ClubExtraData {
   int puckId = -1;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 struct CurrentDateClass {
   std::int64_t UnixTimestamp = 0;

@@ -2,7 +2,7 @@
 // An event prize.
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/SourceType.h"
 
 namespace KelvraSDK {

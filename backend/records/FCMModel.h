@@ -2,7 +2,7 @@
 // A push message the kit sends to another user.
 #include <optional>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/NotificationModel.h"
 
 namespace KelvraSDK {

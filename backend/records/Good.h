@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 namespace KelvraSDK {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/GoodType.h"
 #include "backend/records/ParameterResponseClass.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/GoodType.h"
 
 struct GoodClass {

@@ -2,7 +2,7 @@
 // The reply of a purchase, and of joining an event.
 #include <cstdint>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 namespace KelvraSDK {
 

@@ -2,7 +2,7 @@
 // The answer of the outside geo-IP lookup service ("as" is its key for As).
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 struct IpClass {
   std::string status;

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/LeaderBoardUserRank.h"
 
 namespace KelvraSDK {

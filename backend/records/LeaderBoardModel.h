@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 namespace KelvraSDK {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/LeaderBoardModelAwardPlanRule.h"
 
 namespace KelvraSDK {

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/LeaderBoardModelAwardPlan.h"
 
 namespace KelvraSDK {

@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/LeaderBoardModelDetailed.h"
 
 namespace KelvraSDK {

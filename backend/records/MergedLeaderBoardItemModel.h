@@ -2,7 +2,7 @@
 // The board page the leaderboard screen reads.
 #include <vector>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/MergedLeaderBoardRank.h"
 
 namespace KelvraSDK {

@@ -1,6 +1,6 @@
 #pragma once
 // Leaderboard ids of the four sibling products.
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 struct MergedUserLeaderBoardId {
   int Id1 = 0;

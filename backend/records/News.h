@@ -1,6 +1,6 @@
 #pragma once
 // A news item.
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/MessageStruct.h"
 #include "backend/records/NewsActionStruct.h"
 

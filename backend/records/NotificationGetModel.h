@@ -2,7 +2,7 @@
 // The reply of the message list.
 #include <vector>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/NotificationBody.h"
 
 namespace KelvraSDK {

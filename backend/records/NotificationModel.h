@@ -2,7 +2,7 @@
 // The visible part of a push message.
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 namespace KelvraSDK {
 

@@ -3,7 +3,7 @@
 // default stands for the value, 204 nothing to apply; any other status is a failure.
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 namespace KelvraSDK {
 

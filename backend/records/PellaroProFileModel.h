@@ -1,6 +1,6 @@
 #pragma once
 // A sibling product's profile record.
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 struct PellaroProFileModel {
   int gem = 0;

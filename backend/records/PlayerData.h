@@ -2,7 +2,7 @@
 // The cloud record, exchanged under short keys.
 #include <string>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 struct PlayerData {
   int Level = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The reply to a posted score.
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 namespace KelvraSDK {
 

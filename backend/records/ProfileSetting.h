@@ -1,6 +1,6 @@
 #pragma once
 // The settings part of the local profile record.
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 struct ProfileSetting {
   bool TutorialOnePieceOffline = false;

@@ -2,7 +2,7 @@
 // The reply of the server clock.
 #include <optional>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/CurrentDateClass.h"
 
 struct ServerDateTime {

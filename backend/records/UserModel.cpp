@@ -1,6 +1,6 @@
 #include "backend/records/UserModel.h"
 
-#include "backend/KelvraKit.h"
+#include "backend/kit/KelvraKit.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 

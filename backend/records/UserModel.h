@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "backend/DbRecord.h"
-#include "backend/JsonMapper.h"
+#include "backend/data/DbRecord.h"
+#include "backend/data/JsonMapper.h"
 
 namespace KelvraSDK {
 

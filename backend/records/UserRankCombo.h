@@ -1,5 +1,5 @@
 #pragma once
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 
 struct UserRankCombo {
   int start = 0;

@@ -27,7 +27,7 @@
 #include "platform/scene/Renderer.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/Texture.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/input/UICamera.h"
 
 namespace eng {
 

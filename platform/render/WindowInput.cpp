@@ -1,6 +1,6 @@
 #include "platform/render/WindowInput.h"
 
-#include "platform/ui/UICamera.h"
+#include "platform/ui/input/UICamera.h"
 
 namespace eng {
 

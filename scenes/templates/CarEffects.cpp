@@ -2,7 +2,7 @@
 
 #include "platform/scene/Material.h"
 #include "platform/scene/ParticleSystem.h"
-#include "run/CarEffects.h"
+#include "run/effects/CarEffects.h"
 
 using namespace eng;
 

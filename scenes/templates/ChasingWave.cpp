@@ -7,10 +7,10 @@
 #include "platform/scene/Material.h"
 #include "platform/scene/Mesh.h"
 #include "platform/scene/Renderer.h"
-#include "run/AudioTimeManager.h"
-#include "run/WaveExplosion.h"
-#include "run/Waves.h"
-#include "run/ZEP_PlayerHandler.h"
+#include "run/wave/AudioTimeManager.h"
+#include "run/wave/WaveExplosion.h"
+#include "run/wave/Waves.h"
+#include "run/car/ZEP_PlayerHandler.h"
 #include "scenes/templates/Meshes.h"
 
 using namespace eng;

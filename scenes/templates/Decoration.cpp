@@ -5,8 +5,8 @@
 #include "platform/scene/Material.h"
 #include "platform/scene/Mesh.h"
 #include "platform/scene/Renderer.h"
-#include "run/CarEffects.h"
-#include "run/Decoration.h"
+#include "run/effects/CarEffects.h"
+#include "run/effects/Decoration.h"
 
 using namespace eng;
 

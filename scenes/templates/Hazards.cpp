@@ -7,8 +7,8 @@
 #include "platform/scene/Mesh.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/Renderer.h"
-#include "run/DamagedCarSpawner.h"
-#include "run/RoadHazards.h"
+#include "run/highway/DamagedCarSpawner.h"
+#include "run/highway/RoadHazards.h"
 #include "scenes/templates/Meshes.h"
 
 using namespace eng;

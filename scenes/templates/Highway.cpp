@@ -8,14 +8,14 @@
 #include "online/ServerHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/RoadManager.h"
-#include "run/RoadObjectDestroyer.h"
-#include "run/RoadObjectSpawner.h"
-#include "run/SweeperFollow.h"
-#include "run/ZEP_CoinsPooling.h"
-#include "run/ZEP_RoadPooling.h"
-#include "run/ZEP_TrafficPooling.h"
-#include "run/fencePooling.h"
+#include "run/highway/RoadManager.h"
+#include "run/highway/RoadObjectDestroyer.h"
+#include "run/highway/RoadObjectSpawner.h"
+#include "run/highway/SweeperFollow.h"
+#include "run/highway/ZEP_CoinsPooling.h"
+#include "run/highway/ZEP_RoadPooling.h"
+#include "run/highway/ZEP_TrafficPooling.h"
+#include "run/highway/fencePooling.h"
 
 using namespace eng;
 

@@ -2,7 +2,7 @@
 
 #include "platform/math/Mathf.h"
 #include "platform/physics/BoxCollider.h"
-#include "run/DestroyCoin.h"
+#include "run/highway/DestroyCoin.h"
 #include "scenes/templates/Highway.h"
 #include "scenes/templates/Meshes.h"
 

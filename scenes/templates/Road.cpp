@@ -5,10 +5,10 @@
 
 #include "platform/math/Mathf.h"
 #include "platform/physics/BoxCollider.h"
-#include "run/FenceBeat.h"
-#include "run/RoadRemover.h"
-#include "run/RoadSideTrigger.h"
-#include "run/ZEP_RoadPooling.h"
+#include "run/highway/FenceBeat.h"
+#include "run/highway/RoadRemover.h"
+#include "run/highway/RoadSideTrigger.h"
+#include "run/highway/ZEP_RoadPooling.h"
 #include "scenes/templates/Highway.h"
 #include "scenes/templates/Meshes.h"
 

@@ -1,7 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
-#include "run/RoadObjectMarkers.h"
-#include "run/passedMe.h"
+#include "run/highway/RoadObjectMarkers.h"
+#include "run/highway/passedMe.h"
 #include "scenes/templates/Highway.h"
 #include "scenes/templates/Meshes.h"
 

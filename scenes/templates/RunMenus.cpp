@@ -5,14 +5,14 @@
 #include <string>
 
 #include "platform/scene/AudioSource.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "run/InGamePauseMenuManager.h"
-#include "run/TemplateComponents.h"
-#include "run/ZEP_MenuHandlerGameplay.h"
-#include "run/ZEP_ResultPanels.h"
+#include "platform/ui/canvas/Button.h"
+#include "platform/ui/canvas/Image.h"
+#include "platform/ui/canvas/RectTransform.h"
+#include "platform/ui/canvas/Text.h"
+#include "run/menus/InGamePauseMenuManager.h"
+#include "run/effects/TemplateComponents.h"
+#include "run/menus/ZEP_MenuHandlerGameplay.h"
+#include "run/menus/ZEP_ResultPanels.h"
 #include "scenes/templates/UiParts.h"
 #include "shell/InGameQuality.h"
 

@@ -8,13 +8,13 @@
 
 #include "platform/scene/Sprite.h"
 #include "platform/scene/Texture.h"
-#include "platform/ui/NGUITools.h"
-#include "platform/ui/UI2DSprite.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
-#include "run/QVD_MobileButtons.h"
-#include "run/QVD_UIController.h"
+#include "platform/ui/widgets/NGUITools.h"
+#include "platform/ui/widgets/UI2DSprite.h"
+#include "platform/ui/input/UICamera.h"
+#include "platform/ui/widgets/UIPanel.h"
+#include "platform/ui/widgets/UIRoot.h"
+#include "run/car/QVD_MobileButtons.h"
+#include "run/car/QVD_UIController.h"
 
 using namespace eng;
 

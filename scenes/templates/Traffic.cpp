@@ -8,7 +8,7 @@
 #include "platform/scene/AudioClip.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/Renderer.h"
-#include "run/ZEP_TrafficCarController.h"
+#include "run/highway/ZEP_TrafficCarController.h"
 #include "scenes/SoundBank.h"
 #include "scenes/templates/Highway.h"
 #include "scenes/templates/Meshes.h"

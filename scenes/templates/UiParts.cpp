@@ -1,6 +1,6 @@
 #include "scenes/templates/UiParts.h"
 
-#include "platform/ui/Canvas.h"
+#include "platform/ui/canvas/Canvas.h"
 
 using namespace eng;
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/math/Vector.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/canvas/RectTransform.h"
 
 namespace scenes {
 

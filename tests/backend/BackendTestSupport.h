@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "backend/KelvraKit.h"
-#include "backend/RequestHelper.h"
-#include "backend/ServerAccess.h"
+#include "backend/kit/KelvraKit.h"
+#include "backend/transport/RequestHelper.h"
+#include "backend/transport/ServerAccess.h"
 #include "servers/backend/BackendServer.h"
 #include "support/EngineFixture.h"
 

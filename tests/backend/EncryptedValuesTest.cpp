@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "backend/AES.h"
-#include "backend/KelvraKit.h"
+#include "backend/data/AES.h"
+#include "backend/kit/KelvraKit.h"
 #include "platform/data/DataTestTools.h"
 #include "support/EngineFixture.h"
 

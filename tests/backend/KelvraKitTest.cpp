@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/AES.h"
+#include "backend/data/AES.h"
 #include "backend/BackendTestSupport.h"
 #include "backend/DidaZiveviz/Singleton.h"
-#include "backend/RequestBuilder.h"
+#include "backend/transport/RequestBuilder.h"
 #include "platform/engine/PlayerPrefs.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "backend/KitOperationsSupport.h"
-#include "backend/ParameterHelper.h"
+#include "backend/parameters/ParameterHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/services/GameServices.h"
 #include "servers/backend/IdTokenVerifier.h"

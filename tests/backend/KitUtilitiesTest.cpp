@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/DataService.h"
-#include "backend/MultiKeyDictionary.h"
-#include "backend/Utils.h"
-#include "backend/ValidatorHelper.h"
+#include "backend/data/DataService.h"
+#include "backend/data/MultiKeyDictionary.h"
+#include "backend/data/Utils.h"
+#include "backend/data/ValidatorHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "support/EngineFixture.h"

@@ -2,9 +2,9 @@
 // items, the merge of replies by status, and a reply that does not fit reported as a failure.
 #include <gtest/gtest.h>
 
-#include "backend/KeyValueAction.h"
+#include "backend/parameters/KeyValueAction.h"
 #include "backend/KitOperationsSupport.h"
-#include "backend/ParameterHelper.h"
+#include "backend/parameters/ParameterHelper.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The shared records: short keys, the stored user record's two forms, and start values.
 #include <gtest/gtest.h>
 
-#include "backend/JsonMapper.h"
+#include "backend/data/JsonMapper.h"
 #include "backend/records/ClubExtraData.h"
 #include "backend/records/EventBody.h"
 #include "backend/records/IpClass.h"

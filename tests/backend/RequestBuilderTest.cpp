@@ -5,11 +5,11 @@
 #include <regex>
 #include <string>
 
-#include "backend/KelvraKit.h"
-#include "backend/RequestBuilder.h"
-#include "backend/RequestHelper.h"
-#include "backend/SecretFields.h"
-#include "backend/ServerAccess.h"
+#include "backend/kit/KelvraKit.h"
+#include "backend/transport/RequestBuilder.h"
+#include "backend/transport/RequestHelper.h"
+#include "backend/transport/SecretFields.h"
+#include "backend/transport/ServerAccess.h"
 #include "platform/engine/Application.h"
 #include "support/EngineFixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/RequestBuilder.h"
+#include "backend/transport/RequestBuilder.h"
 #include "backend/records/ServerDateTime.h"
 #include "backend/BackendTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "backend/Zipper.h"
+#include "backend/data/Zipper.h"
 #include "platform/data/Base64.h"
 #include "platform/data/Bzip2.h"
 #include "platform/data/DataTestTools.h"

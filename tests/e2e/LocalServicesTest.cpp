@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "app/LocalServices.h"
-#include "backend/KelvraKit.h"
-#include "backend/RequestHelper.h"
-#include "backend/ServerAccess.h"
+#include "backend/kit/KelvraKit.h"
+#include "backend/transport/RequestHelper.h"
+#include "backend/transport/ServerAccess.h"
 #include "platform/engine/Application.h"
 #include "platform/services/GameServices.h"
 #include "support/EngineFixture.h"

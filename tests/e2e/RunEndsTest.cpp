@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
-#include "run/GUIController.h"
+#include "run/hud/GUIController.h"
 #include "run/GameplaySceneFixture.h"
-#include "run/WaveExplosion.h"
+#include "run/wave/WaveExplosion.h"
 #include "scenes/Autopilot.h"
 #include "scenes/RunSummary.h"
 

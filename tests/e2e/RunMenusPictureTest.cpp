@@ -8,7 +8,7 @@
 #include "platform/data/Image.h"
 #include "platform/render/Render.h"
 #include "platform/render/TestDisplay.h"
-#include "run/InGamePauseMenuManager.h"
+#include "run/menus/InGamePauseMenuManager.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneRegistry.h"
 #include "support/EngineFixture.h"

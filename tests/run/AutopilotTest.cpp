@@ -7,9 +7,9 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "run/GameplaySceneFixture.h"
-#include "run/QVD_MobileButtons.h"
-#include "run/QVD_UIController.h"
-#include "run/WaveExplosion.h"
+#include "run/car/QVD_MobileButtons.h"
+#include "run/car/QVD_UIController.h"
+#include "run/wave/WaveExplosion.h"
 #include "scenes/Autopilot.h"
 
 using namespace eng;

@@ -5,10 +5,10 @@
 
 #include "online/ServerHandler.h"
 #include "run/ZEP_GameplayHandler.h"
-#include "run/ZEP_PlayerHandler.h"
-#include "run/ZEP_PlayerVehicles.h"
+#include "run/car/ZEP_PlayerHandler.h"
+#include "run/car/ZEP_PlayerVehicles.h"
 #include "run/ZEP_Properties.h"
-#include "run/ZEP_VehicleCamera.h"
+#include "run/car/ZEP_VehicleCamera.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneRegistry.h"
 #include "shell/MainMenuController.h"

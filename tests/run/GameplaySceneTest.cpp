@@ -4,9 +4,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "run/GameplaySceneFixture.h"
 #include "run/OnOffManager.h"
-#include "run/ZEP_CoinsPooling.h"
-#include "run/ZEP_RoadPooling.h"
-#include "run/ZEP_TrafficPooling.h"
+#include "run/highway/ZEP_CoinsPooling.h"
+#include "run/highway/ZEP_RoadPooling.h"
+#include "run/highway/ZEP_TrafficPooling.h"
 
 using namespace eng;
 using testsupport::GameplaySceneTest;

@@ -8,7 +8,7 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "run/GameplaySceneFixture.h"
-#include "run/QVD_CarControllerV3.h"
+#include "run/car/QVD_CarControllerV3.h"
 
 namespace highwaytest {
 

@@ -10,8 +10,8 @@
 
 #include "platform/scene/Sprite.h"
 #include "platform/scene/Texture.h"
-#include "platform/ui/Image.h"
-#include "run/ZEP_PlayerHandler.h"
+#include "platform/ui/canvas/Image.h"
+#include "run/car/ZEP_PlayerHandler.h"
 #include "shell/MainMenuController.h"
 #include "support/EngineFixture.h"
 

@@ -6,7 +6,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/QVD_CarControllerV3.h"
+#include "run/car/QVD_CarControllerV3.h"
 
 using namespace eng;
 using testsupport::GameplaySceneTest;

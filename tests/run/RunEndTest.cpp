@@ -8,7 +8,7 @@
 
 #include "online/ArrangePlayers.h"
 #include "run/GameplaySceneFixture.h"
-#include "run/WaveExplosion.h"
+#include "run/wave/WaveExplosion.h"
 
 using namespace eng;
 using testsupport::GameplaySceneTest;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "online/ArrangePlayers.h"
-#include "run/AudioTimeManager.h"
+#include "run/wave/AudioTimeManager.h"
 #include "run/GameplaySceneFixture.h"
-#include "run/WaveExplosion.h"
+#include "run/wave/WaveExplosion.h"
 
 using namespace eng;
 using testsupport::GameplaySceneTest;

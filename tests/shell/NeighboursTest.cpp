@@ -31,7 +31,7 @@ TEST(Avatar, TheDefaultAvatarIsABase64Png) {
 }
 
 #include "platform/engine/Application.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/canvas/Image.h"
 #include "shell/InGameQuality.h"
 
 using QualityChoice = testsupport::EngineTest;

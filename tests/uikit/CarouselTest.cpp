@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/ui/UiFixture.h"
-#include "uikit/CenterOnChildsNewGrid.h"
-#include "uikit/Grid.h"
-#include "uikit/SpringPanel.h"
-#include "uikit/UICenterOnChild.h"
-#include "uikit/UICenterOnClick.h"
-#include "uikit/UIToolkitAdditions.h"
+#include "uikit/carousel/CenterOnChildsNewGrid.h"
+#include "uikit/layout/Grid.h"
+#include "uikit/carousel/SpringPanel.h"
+#include "uikit/carousel/UICenterOnChild.h"
+#include "uikit/carousel/UICenterOnClick.h"
+#include "uikit/utilities/UIToolkitAdditions.h"
 
 namespace uikittest {
 namespace {

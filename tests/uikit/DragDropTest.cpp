@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "platform/engine/Debug.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UIDragDropContainer.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/input/UICamera.h"
+#include "platform/ui/scroll/UIDragDropContainer.h"
+#include "platform/ui/scroll/UIScrollView.h"
+#include "platform/ui/widgets/UIPanel.h"
+#include "platform/ui/widgets/UIWidget.h"
 #include "support/EngineFixture.h"
-#include "uikit/UIDragDropItem.h"
-#include "uikit/UIDragScrollView.h"
+#include "uikit/carousel/UIDragDropItem.h"
+#include "uikit/carousel/UIDragScrollView.h"
 
 namespace uikittest {
 namespace {

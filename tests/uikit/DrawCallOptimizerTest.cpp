@@ -6,7 +6,7 @@
 
 #include "platform/scene/Mesh.h"
 #include "support/EngineFixture.h"
-#include "uikit/DrawCallOptimizaer.h"
+#include "uikit/effects/DrawCallOptimizaer.h"
 
 namespace uikittest {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UiFixture.h"
-#include "uikit/Grid.h"
+#include "uikit/layout/Grid.h"
 
 namespace uikittest {
 namespace {

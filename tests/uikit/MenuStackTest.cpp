@@ -6,11 +6,11 @@
 
 #include "support/EngineFixture.h"
 #include "platform/tween/DOTween.h"
-#include "platform/ui/Canvas.h"
-#include "uikit/MainMenu.h"
-#include "uikit/MenuManager.h"
-#include "uikit/ScaleMotion.h"
-#include "uikit/SimpleMenu.h"
+#include "platform/ui/canvas/Canvas.h"
+#include "uikit/menus/MainMenu.h"
+#include "uikit/menus/MenuManager.h"
+#include "uikit/motions/ScaleMotion.h"
+#include "uikit/menus/SimpleMenu.h"
 
 namespace uikittest {
 namespace {

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "platform/scene/Material.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/VertexHelper.h"
+#include "platform/ui/canvas/RectTransform.h"
+#include "platform/ui/canvas/VertexHelper.h"
 #include "support/EngineFixture.h"
 #include "platform/scene/Renderer.h"
-#include "platform/ui/UIWidget.h"
-#include "uikit/MaterialEffects.h"
-#include "uikit/MeshEffects.h"
+#include "platform/ui/widgets/UIWidget.h"
+#include "uikit/effects/MaterialEffects.h"
+#include "uikit/effects/MeshEffects.h"
 
 namespace uikittest {
 namespace {

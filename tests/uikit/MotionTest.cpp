@@ -7,13 +7,13 @@
 
 #include "support/EngineFixture.h"
 #include "platform/tween/DOTween.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "uikit/ColorMotion.h"
-#include "uikit/RectScaleMotion.h"
-#include "uikit/RectTransition.h"
-#include "uikit/ScaleMotion.h"
-#include "uikit/StopMotion.h"
+#include "platform/ui/canvas/Image.h"
+#include "platform/ui/canvas/RectTransform.h"
+#include "uikit/motions/ColorMotion.h"
+#include "uikit/motions/RectScaleMotion.h"
+#include "uikit/motions/RectTransition.h"
+#include "uikit/motions/ScaleMotion.h"
+#include "uikit/motions/StopMotion.h"
 
 namespace uikittest {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
-#include "uikit/UIProgressBar.h"
+#include "uikit/utilities/UIProgressBar.h"
 
 namespace uikittest {
 namespace {

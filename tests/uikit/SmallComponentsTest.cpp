@@ -7,7 +7,7 @@
 #include "platform/scene/Renderer.h"
 #include "platform/scene/Sprite.h"
 #include "support/EngineFixture.h"
-#include "uikit/SmallComponents.h"
+#include "uikit/utilities/SmallComponents.h"
 
 namespace uikittest {
 namespace {

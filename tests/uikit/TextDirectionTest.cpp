@@ -11,10 +11,10 @@
 #include "platform/text/Localization.h"
 #include "platform/text/PersianShaper.h"
 #include "shell/LanguageSpecificTextureDB.h"
-#include "uikit/UIDirection.h"
-#include "uikit/UILabelAdditions.h"
-#include "uikit/UITooltip.h"
-#include "uikit/UIToolkitAdditions.h"
+#include "uikit/utilities/UIDirection.h"
+#include "uikit/utilities/UILabelAdditions.h"
+#include "uikit/utilities/UITooltip.h"
+#include "uikit/utilities/UIToolkitAdditions.h"
 
 namespace uikittest {
 namespace {

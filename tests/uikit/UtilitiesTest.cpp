@@ -9,10 +9,10 @@
 
 #include "platform/ui/UiFixture.h"
 #include "platform/scene/Texture.h"
-#include "uikit/MathHelper.h"
-#include "uikit/NumberFormatter.h"
-#include "uikit/UIHelpers.h"
-#include "uikit/Util.h"
+#include "uikit/utilities/MathHelper.h"
+#include "uikit/utilities/NumberFormatter.h"
+#include "uikit/utilities/UIHelpers.h"
+#include "uikit/utilities/Util.h"
 
 namespace uikittest {
 namespace {

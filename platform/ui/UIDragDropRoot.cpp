@@ -1,7 +1,0 @@
-#include "platform/ui/UIDragDropRoot.h"
-
-namespace eng {
-
-Ref<Transform> UIDragDropRoot::root;
-
-}  // namespace eng

@@ -1,0 +1,11 @@
+#include "run/highway/RoadSideTrigger.h"
+
+#include "online/ServerHandler.h"
+
+using namespace eng;
+
+void RoadSideTrigger::Start() {
+  if (ServerHandler::instance && ServerHandler::instance->botMode) return;
+  if (leftCollision) leftCollision->SetActive(false);
+  if (rightCollision) rightCollision->SetActive(false);
+}

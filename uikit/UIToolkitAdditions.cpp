@@ -1,9 +1,0 @@
-#include "uikit/UIToolkitAdditions.h"
-
-#include "uikit/SpringPanel.h"
-#include "uikit/UILabelAdditions.h"
-
-void UIToolkitAdditions::Install() {
-  UILabelAdditions::Install();
-  SpringPanel::InstallBeginHook();
-}

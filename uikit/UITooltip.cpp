@@ -1,8 +1,0 @@
-#include "uikit/UITooltip.h"
-
-#include "devtools/SoundManager.h"
-
-void UITooltip::SetText(const std::string& tooltipText) {
-  if (SoundManager* sound = SoundManager::Instance(); sound && audioClip) sound->PlaySFX(audioClip);
-  eng::UITooltip::SetText(tooltipText);
-}
