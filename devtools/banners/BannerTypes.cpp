@@ -1,0 +1,99 @@
+#include "devtools/banners/BannerTypes.h"
+
+namespace devtools {
+
+std::string BannerDefaultImageName(BannerDefaultImage value) {
+  switch (value) {
+    case BannerDefaultImage::Blue: return "Blue";
+    case BannerDefaultImage::NaftAbadan: return "NaftAbadan";
+    case BannerDefaultImage::SiahJamegan: return "SiahJamegan";
+    case BannerDefaultImage::EsteghlalKhuzestan: return "EsteghlalKhuzestan";
+    case BannerDefaultImage::Sepahan: return "Sepahan";
+    case BannerDefaultImage::Foolad: return "Foolad";
+    case BannerDefaultImage::NaftTehran: return "NaftTehran";
+    case BannerDefaultImage::ZobAhan: return "ZobAhan";
+    case BannerDefaultImage::Esteghlal: return "Esteghlal";
+    case BannerDefaultImage::Perspolis: return "Perspolis";
+    case BannerDefaultImage::TractorSazi: return "TractorSazi";
+    case BannerDefaultImage::Korea: return "Korea";
+    case BannerDefaultImage::Japan: return "Japan";
+    case BannerDefaultImage::Iran: return "Iran";
+    case BannerDefaultImage::England: return "England";
+    case BannerDefaultImage::Italy: return "Italy";
+    case BannerDefaultImage::Spain: return "Spain";
+    case BannerDefaultImage::Portugal: return "Portugal";
+    case BannerDefaultImage::France: return "France";
+    case BannerDefaultImage::Brazil: return "Brazil";
+    case BannerDefaultImage::Netherlands: return "Netherlands";
+    case BannerDefaultImage::Argentina: return "Argentina";
+    case BannerDefaultImage::Germany: return "Germany";
+    case BannerDefaultImage::InterMilan: return "InterMilan";
+    case BannerDefaultImage::ACMilan: return "ACMilan";
+    case BannerDefaultImage::Liverpool: return "Liverpool";
+    case BannerDefaultImage::ManchesterUnited: return "ManchesterUnited";
+    case BannerDefaultImage::ManchesterCity: return "ManchesterCity";
+    case BannerDefaultImage::Arsenal: return "Arsenal";
+    case BannerDefaultImage::Chelsea: return "Chelsea";
+    case BannerDefaultImage::BorussiaDortmund: return "BorussiaDortmund";
+    case BannerDefaultImage::ParisSG: return "ParisSG";
+    case BannerDefaultImage::Juventus: return "Juventus";
+    case BannerDefaultImage::AtleticoMadrid: return "AtleticoMadrid";
+    case BannerDefaultImage::Barcelona: return "Barcelona";
+    case BannerDefaultImage::BayernMunich: return "BayernMunich";
+    case BannerDefaultImage::RealMadrid: return "RealMadrid";
+    case BannerDefaultImage::Red: return "Red";
+    case BannerDefaultImage::FajrSepasi: return "FajrSepasi";
+    case BannerDefaultImage::Nasaji: return "Nasaji";
+    case BannerDefaultImage::SepidRood: return "SepidRood";
+    case BannerDefaultImage::MalavanBandarAnzali: return "MalavanBandarAnzali";
+    case BannerDefaultImage::Sevilla: return "Sevilla";
+    case BannerDefaultImage::Valencia: return "Valencia";
+    case BannerDefaultImage::Villarreal: return "Villarreal";
+    case BannerDefaultImage::RealBetis: return "RealBetis";
+    case BannerDefaultImage::RealSociedad: return "RealSociedad";
+    case BannerDefaultImage::Deportivo: return "Deportivo";
+    case BannerDefaultImage::Espanyol: return "Espanyol";
+    case BannerDefaultImage::Celtavigo: return "Celtavigo";
+    case BannerDefaultImage::Girona: return "Girona";
+    case BannerDefaultImage::Leganes: return "Leganes";
+    case BannerDefaultImage::Getafe: return "Getafe";
+    case BannerDefaultImage::Levante: return "Levante";
+    case BannerDefaultImage::Eibar: return "Eibar";
+    case BannerDefaultImage::Bilbao: return "Bilbao";
+    case BannerDefaultImage::Malaga: return "Malaga";
+    case BannerDefaultImage::Laspalmas: return "Laspalmas";
+    case BannerDefaultImage::Alaves: return "Alaves";
+    case BannerDefaultImage::Australia: return "Australia";
+    case BannerDefaultImage::Belgium: return "Belgium";
+    case BannerDefaultImage::Colombia: return "Colombia";
+    case BannerDefaultImage::CostaRica: return "CostaRica";
+    case BannerDefaultImage::Croatia: return "Croatia";
+    case BannerDefaultImage::Denmark: return "Denmark";
+    case BannerDefaultImage::Egypt: return "Egypt";
+    case BannerDefaultImage::Iceland: return "Iceland";
+    case BannerDefaultImage::Mexico: return "Mexico";
+    case BannerDefaultImage::Morocco: return "Morocco";
+    case BannerDefaultImage::Nigeria: return "Nigeria";
+    case BannerDefaultImage::Panama: return "Panama";
+    case BannerDefaultImage::Peru: return "Peru";
+    case BannerDefaultImage::Poland: return "Poland";
+    case BannerDefaultImage::Russia: return "Russia";
+    case BannerDefaultImage::SaudiArabia: return "SaudiArabia";
+    case BannerDefaultImage::Senegal: return "Senegal";
+    case BannerDefaultImage::Sweden: return "Sweden";
+    case BannerDefaultImage::Switzerland: return "Switzerland";
+    case BannerDefaultImage::Tunisia: return "Tunisia";
+    case BannerDefaultImage::Uruguay: return "Uruguay";
+    case BannerDefaultImage::Serbia: return "Serbia";
+    case BannerDefaultImage::EventWorldCup: return "EventWorldCup";
+    case BannerDefaultImage::EventChampionCup: return "EventChampionCup";
+    case BannerDefaultImage::MatchWorldCupSingle: return "MatchWorldCupSingle";
+    case BannerDefaultImage::MatchWorldCupMulti: return "MatchWorldCupMulti";
+    case BannerDefaultImage::MatchFirstClass: return "MatchFirstClass";
+    case BannerDefaultImage::MatchSecondClass: return "MatchSecondClass";
+    case BannerDefaultImage::MatchThirdClass: return "MatchThirdClass";
+  }
+  return std::to_string(static_cast<int>(value));
+}
+
+}  // namespace devtools
