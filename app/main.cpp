@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   std::string backendUrl;
   cli.add_option("--backend-url", backendUrl,
                  "Address of a backend run elsewhere (http://host:port/); without it the backend runs inside the game");
+  std::string devScene;
+  cli.add_option("--dev-scene", devScene, "Open a developer scene by name instead of --scene (testsdk)");
   CLI11_PARSE(cli, argc, argv);
 
   std::optional<scenes::Autopilot::Goal> goal;
@@ -99,6 +101,15 @@ int main(int argc, char** argv) {
     eng::Engine engine(config);
     services.Attach(engine);
     scenes::RegisterAll(engine);
+    // A developer scene asked by name replaces the build index.
+    if (!devScene.empty()) {
+      const auto index = scenes::DevSceneIndex(devScene);
+      if (!index) {
+        std::fprintf(stderr, "game: unknown developer scene '%s' (testsdk)\n", devScene.c_str());
+        return 2;
+      }
+      scene = *index;
+    }
     // Started straight on the gameplay scene no menu has written the control scheme: drive
     // with the automatic gas, as the scene is meant to be played headless. Nor has the charge
     // keeper given a first start its six play charges.

@@ -1,5 +1,6 @@
 #include "scenes/SceneRegistry.h"
 
+#include "devtools/testsdk/TestSdkScene.h"
 #include "scenes/GameplayScene.h"
 #include "uikit/utilities/UIToolkitAdditions.h"
 
@@ -14,6 +15,12 @@ void RegisterAll(eng::Engine& engine) {
   engine.RegisterScene(1, "NewMenu", [] {});
   RegisterGameplay(engine);
   engine.RegisterScene(3, "Intro", [] {});
+  engine.RegisterScene(kTestSdkSceneIndex, devtools::TestSdkScene::kName, devtools::TestSdkScene::Build);
+}
+
+std::optional<int> DevSceneIndex(std::string_view name) {
+  if (name == devtools::TestSdkScene::kName) return kTestSdkSceneIndex;
+  return std::nullopt;
 }
 
 }  // namespace scenes
