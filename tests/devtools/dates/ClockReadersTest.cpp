@@ -128,6 +128,23 @@ TEST_F(ClockReadersTest, TheBackendClockGivesTheEnvelopeTimestamp) {
   EXPECT_EQ("/api/infrastructure/currentdate", server.last().path);
 }
 
+TEST_F(ClockReadersTest, ABackendClockReplyThatIsNoEnvelopeEndsTheRoutineWithoutAnAnswer) {
+  auto& server = server_;
+  server.reply = "<html>maintenance</html>";
+  server.status = 503;  // the status itself is not looked at
+  DateTimeUtility::siblingCoreServerAddress = server.baseUrl();
+  eng::LogCapture log;
+  std::optional<std::pair<int, bool>> got;
+  DateTimeUtility::GetCurrentTimeByLocalServer([&](int t, bool ok) { got = {t, ok}; }, MakeHost());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!log.Contains("not an envelope") && std::chrono::steady_clock::now() < end) {
+    engine().Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(log.Contains("the clock reply is not an envelope")) << log.Joined();
+  EXPECT_FALSE(got);
+}
+
 TEST_F(ClockReadersTest, ANetworkErrorOrNoAddressGivesZeroAndFalse) {
   // A loopback port that was free a moment ago and has nobody listening.
   int closedPort = 0;
