@@ -83,26 +83,26 @@ Ref<InputField> MakeField(GameObject* parent, const std::string& name, Vector2 t
   return field;
 }
 
-struct FieldSpec {
+struct FieldLayout {
   const char* name;
   TestSdk::Field TestSdk::*field;
 };
-struct ButtonSpec {
+struct ButtonLayout {
   const char* name;
   void (TestSdk::*press)();
 };
-struct PanelSpec {
+struct PanelLayout {
   const char* name;
   TestSdk::Panel TestSdk::*panel;
   void (TestSdk::*side)();
-  std::vector<FieldSpec> fields;
-  std::vector<ButtonSpec> buttons;
+  std::vector<FieldLayout> fields;
+  std::vector<ButtonLayout> buttons;
 };
 
-#define FIELD(n) FieldSpec{#n, &TestSdk::n}
-#define BUTTON(n) ButtonSpec{#n, &TestSdk::n}
+#define FIELD(n) FieldLayout{#n, &TestSdk::n}
+#define BUTTON(n) ButtonLayout{#n, &TestSdk::n}
 
-std::vector<PanelSpec> Panels() {
+std::vector<PanelLayout> Panels() {
   return {
       {"GuestLoginPanel", &TestSdk::GuestLoginPanel, &TestSdk::Side_GuestRegisterLogin,
        {FIELD(GuestNickName), FIELD(GuestUpgradeEmailOrPhone), FIELD(GuestUpgradePass), FIELD(GuestUpgradeNickName),
@@ -211,27 +211,27 @@ void TestSdkScene::Build() {
   };
 
   float sideY = 10;
-  for (const auto& spec : Panels()) {
-    MakeButton(root, spec.name, {10, sideY}, {220, 34}, press(spec.side));
+  for (const auto& layout : Panels()) {
+    MakeButton(root, layout.name, {10, sideY}, {220, 34}, press(layout.side));
     sideY += 38;
-    GameObject* panel = Place(root, spec.name, {250, 10}, {1000, 700});
+    GameObject* panel = Place(root, layout.name, {250, 10}, {1000, 700});
     panel->SetActive(false);
-    screen->*spec.panel = Ref<GameObject>(panel);
+    screen->*layout.panel = Ref<GameObject>(panel);
     float y = 0;
-    for (const auto& field : spec.fields) {
+    for (const auto& field : layout.fields) {
       screen->*field.field = MakeField(panel, field.name, {0, y});
       y += kRowStep;
     }
-    if (spec.panel == &TestSdk::FriendListPanel) {
+    if (layout.panel == &TestSdk::FriendListPanel) {
       screen->AnswerFriendReqState = MakeToggle(panel, "AnswerFriendReqState", {0, y});
       y += kRowStep;
     }
-    if (spec.panel == &TestSdk::ProfilePanel) {
+    if (layout.panel == &TestSdk::ProfilePanel) {
       screen->IsOldData = MakeToggle(panel, "IsOldData", {0, y});
       y += kRowStep;
     }
     float x = 0;
-    for (const auto& button : spec.buttons) {
+    for (const auto& button : layout.buttons) {
       MakeButton(panel, button.name, {x, y + 10}, {300, kRowHeight}, press(button.press));
       x += 310;
       if (x > 700) {
