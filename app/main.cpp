@@ -1,5 +1,6 @@
 // The game program: parses the command line, makes the data folder, starts the engine on the
 // asked scene and runs the loop, in a window when there is a display, headless otherwise.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,23 @@ std::string defaultAssetsDir(const char* argv0) {
     if (std::filesystem::exists(p / "assets")) return (p / "assets").string();
   return "assets";
 }
+
+// ---- stopping on SIGTERM and SIGINT ----
+// The first signal asks the loop to stop at the end of its frame, so the engine closes as on a
+// normal end and the preferences are saved; a second one kills as the default would.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+
+void CatchStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+// ---- end of stopping ----
 
 }  // namespace
 
@@ -87,6 +105,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--offline", offline, "The device reports no internet");
   // ---- end of the tester's switches ----
   CLI11_PARSE(cli, argc, argv);
+  // Scripts read the route and the run's lines while the game runs.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  CatchStopSignals();
 
   std::optional<scenes::Autopilot::Goal> goal;
   if (!autopilot.empty()) {
@@ -146,6 +167,9 @@ int main(int argc, char** argv) {
     }
     if (!engine.LoadSceneNow(scene)) return 2;
     tapper.Attach(engine);  // the tester's taps, in a window as well as headless
+    engine.AddPump([&engine] {
+      if (g_stopSignal) engine.RequestQuit();
+    });
     if (!screenshot.empty()) {
       const bool ok = eng::RenderScreenshot(engine, frames > 0 ? static_cast<int>(frames) : 1, screenshot);
       std::printf("game: %s %s\n", ok ? "wrote" : "could not write", screenshot.c_str());
@@ -182,6 +206,7 @@ int main(int argc, char** argv) {
     summary.Finish(engine);
     std::printf("game: ran %lld frames (%.2f s of game time) in scene %d\n", engine.frameCount(),
                 engine.time(), engine.activeScene().buildIndex);
+    if (g_stopSignal) std::printf("game: stopped by %s\n", g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "game: %s\n", e.what());
     return 1;
