@@ -11,6 +11,7 @@
 #include "backend/RequestHelper.h"
 #include "backend/ServerAccess.h"
 #include "platform/engine/Application.h"
+#include "platform/net/HttpClient.h"
 #include "platform/services/GameServices.h"
 #include "servers/backend/BackendServer.h"
 #include "support/EngineFixture.h"
@@ -131,6 +132,31 @@ TEST_F(LocalServicesTest, TwoFreshDataFoldersAreTwoGuestAccountsOnOneBackend) {
   EXPECT_NE(a, b);
   EXPECT_EQ(a, aAgain);  // the same install signs in to the same account
   backend.Stop();
+}
+
+TEST_F(LocalServicesTest, TheKitsRequestInFlightPacesTheLoopToTheWallClock) {
+  srv::BackendServerOptions slow;
+  slow.neverAnswer = true;
+  srv::BackendServer backend(slow);
+  backend.Start("127.0.0.1", 0);
+  {
+    app::LocalServices services({backend.baseUrl(), dataDir_});
+    services.Attach(engine());
+    engine().setPacing(eng::Pacing::Auto);
+    EXPECT_FALSE(engine().somethingOpen());
+    auto request = HttpRequest::Get(backend.baseUrl() + "api/version");
+    ASSERT_TRUE(ServerAccess::httpClient->Send(request));
+    EXPECT_TRUE(engine().somethingOpen());
+    // 31 frames of 1/60 s: at least half a second of wall time while the request hangs.
+    const auto start = std::chrono::steady_clock::now();
+    Frames(31);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.49);
+    request->Abort();
+    EXPECT_FALSE(engine().somethingOpen());
+    engine_.reset();
+  }
+  backend.Stop();
+  StartEngine();
 }
 
 TEST_F(LocalServicesTest, AGivenAddressIsUsedAsItIsAndABadOneIsRefused) {
