@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
                  "Stop after this many seconds of the game's unscaled clock (a pause does not stop it)");
   cli.add_flag("--headless", headless, "Run without a window, on a fixed 1/60 s frame");
   cli.add_option("--seed", seed, "Seed of the random source");
-  cli.add_flag("--log", log, "Print the engine log");
+  cli.add_flag("--log", log, "Print the engine log (on standard error), even where a scene switches it off");
   std::string autopilot;
   cli.add_option("--autopilot", autopilot,
                  "Drive the gameplay scene headless towards a goal: survive, battery, wreck, wave or win");
@@ -125,14 +125,14 @@ int main(int argc, char** argv) {
   if (assetsDir.empty()) assetsDir = defaultAssetsDir(argv[0]);
   eng::Debug::setEcho(log);
   // ---- the tester's switches ----
-  app::ButtonTapper tapper;
+  std::vector<app::ButtonTapper::Tap> taps;
   for (const std::string& spec : tapSpecs) {
     auto tap = app::ButtonTapper::Parse(spec);
     if (!tap) {
       std::fprintf(stderr, "game: --tap wants NAME@SECONDS (got '%s')\n", spec.c_str());
       return 2;
     }
-    tapper.Add(std::move(*tap));
+    taps.push_back(std::move(*tap));
   }
   eng::Route::setEnabled(route);
   eng::Reachability::SetOffline(offline);
@@ -166,7 +166,10 @@ int main(int argc, char** argv) {
       if (!eng::PlayerPrefs::HasKey("LeftGames")) eng::PlayerPrefs::SetInt("LeftGames", 6);
     }
     if (!engine.LoadSceneNow(scene)) return 2;
-    tapper.Attach(engine);  // the tester's taps, in a window as well as headless
+    // The tester's taps, in a window as well as headless (gone before the engine).
+    app::ButtonTapper tapper;
+    for (auto& tap : taps) tapper.Add(std::move(tap));
+    tapper.Attach(engine);
     engine.AddPump([&engine] {
       if (g_stopSignal) engine.RequestQuit();
     });
