@@ -163,7 +163,9 @@ TEST_F(GameProgram, ARunsRecordsSurviveASigtermOrAKillAfterItsEnd) {
     EXPECT_EQ(5, StoredInt(dataDir_, "LeftGames"));  // the run's charge, spent
     EXPECT_EQ(1, StoredInt(dataDir_, "TotalHighwayPlays"));
     // The car adds its coins to the total when it goes (its OnDisable): on a clean stop.
-    if (sig == SIGTERM) EXPECT_TRUE(StoredInt(dataDir_, "PlayerCoins"));
+    if (sig == SIGTERM) {
+      EXPECT_TRUE(StoredInt(dataDir_, "PlayerCoins"));
+    }
   }
 }
 
@@ -184,7 +186,7 @@ TEST_F(GameProgram, AFreshDataFolderAndItsSecretsAreTheUsersAlone) {
 
 TEST_F(GameProgram, ADamagedBackendDatabaseIsMovedAsideAndTheGameStartsFresh) {
   const auto db = std::filesystem::path(dataDir_) / "backend.db";
-  for (const std::string damage : {std::string(4096, '\x5a'), std::string("SQLite format 3") + std::string(8000, '\1')}) {
+  for (const std::string& damage : {std::string(4096, '\x5a'), std::string("SQLite format 3") + std::string(8000, '\1')}) {
     for (auto& e : std::filesystem::directory_iterator(dataDir_)) std::filesystem::remove_all(e.path());
     { std::ofstream(db, std::ios::binary) << damage; }
     int status = 0;
