@@ -1,13 +1,16 @@
 // The game program: parses the command line, makes the data folder, starts the engine on the
 // asked scene and runs the loop, in a window when there is a display, headless otherwise.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "app/ButtonTapper.h"
 #include "app/LocalServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/Application.h"
@@ -15,6 +18,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Render.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Route.h"
+#include "platform/services/Reachability.h"
+#include "platform/text/Localization.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/car/ZEP_PlayerHandler.h"
 #include "scenes/Autopilot.h"
@@ -37,6 +43,23 @@ std::string defaultAssetsDir(const char* argv0) {
   return "assets";
 }
 
+// ---- stopping on SIGTERM and SIGINT ----
+// The first signal asks the loop to stop at the end of its frame, so the engine closes as on a
+// normal end and the preferences are saved; a second one kills as the default would.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+
+void CatchStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+// ---- end of stopping ----
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,10 +77,11 @@ int main(int argc, char** argv) {
   cli.add_option("--assets-dir", assetsDir, "Packaged data folder (assets/)");
   cli.add_option("--scene", scene, "Build index of the first scene")->check(CLI::Range(0, 3));
   cli.add_option("--frames", frames, "Stop after this many frames");
-  cli.add_option("--seconds", seconds, "Stop after this much game time (seconds)");
+  cli.add_option("--seconds", seconds,
+                 "Stop after this many seconds of the game's unscaled clock (a pause does not stop it)");
   cli.add_flag("--headless", headless, "Run without a window, on a fixed 1/60 s frame");
   cli.add_option("--seed", seed, "Seed of the random source");
-  cli.add_flag("--log", log, "Print the engine log");
+  cli.add_flag("--log", log, "Print the engine log (on standard error), even where a scene switches it off");
   std::string autopilot;
   cli.add_option("--autopilot", autopilot,
                  "Drive the gameplay scene headless towards a goal: survive, battery, wreck, wave or win");
@@ -67,7 +91,25 @@ int main(int argc, char** argv) {
                  "Address of a backend run elsewhere (http://host:port/); without it the backend runs inside the game");
   std::string devScene;
   cli.add_option("--dev-scene", devScene, "Open a developer scene by name instead of --scene (testsdk)");
+  // ---- the tester's switches: pacing, route, taps, offline ----
+  std::string pace = "auto";
+  cli.add_option("--pace", pace,
+                 "Headless frame pacing: auto (wall clock only while a request or connection is open), "
+                 "wall or fast")
+      ->check(CLI::IsMember({"auto", "wall", "fast"}));
+  bool route = false;
+  cli.add_flag("--route", route, "Print one line per screen event (scene, menu, dialog, panel, toast, tap)");
+  std::vector<std::string> tapSpecs;
+  cli.add_option("--tap", tapSpecs,
+                 "NAME@SECONDS: tap the active button NAME at that time of the unscaled clock (repeatable)")
+      ->take_all();
+  bool offline = false;
+  cli.add_flag("--offline", offline, "The device reports no internet");
+  // ---- end of the tester's switches ----
   CLI11_PARSE(cli, argc, argv);
+  // Scripts read the route and the run's lines while the game runs.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  CatchStopSignals();
 
   std::optional<scenes::Autopilot::Goal> goal;
   if (!autopilot.empty()) {
@@ -84,6 +126,19 @@ int main(int argc, char** argv) {
   }
   if (assetsDir.empty()) assetsDir = defaultAssetsDir(argv[0]);
   eng::Debug::setEcho(log);
+  // ---- the tester's switches ----
+  std::vector<app::ButtonTapper::Tap> taps;
+  for (const std::string& spec : tapSpecs) {
+    auto tap = app::ButtonTapper::Parse(spec);
+    if (!tap) {
+      std::fprintf(stderr, "game: --tap wants NAME@SECONDS (got '%s')\n", spec.c_str());
+      return 2;
+    }
+    taps.push_back(std::move(*tap));
+  }
+  eng::Route::setEnabled(route);
+  eng::Reachability::SetOffline(offline);
+  // ---- end of the tester's switches ----
 
   // A window when there is a display and nobody asked for headless; otherwise (and for
   // screenshots) the deterministic 1/60 s clock.
@@ -95,6 +150,7 @@ int main(int argc, char** argv) {
   config.seed = seed;
   config.dataPath = dataDir;
   config.assetsPath = assetsDir;
+  config.pacing = pace == "wall" ? eng::Pacing::Wall : pace == "fast" ? eng::Pacing::Fast : eng::Pacing::Auto;
 
   try {
     app::LocalServices services({backendUrl, dataDir});
@@ -110,6 +166,9 @@ int main(int argc, char** argv) {
       }
       scene = *index;
     }
+    // The texts in the player's language before the first label draws.
+    eng::Localization::Instance().LoadAtStart(std::filesystem::path(assetsDir) / "localization",
+                                              eng::PlayerPrefs::GetString("Language"));
     // Started straight on the gameplay scene no menu has written the control scheme: drive
     // with the automatic gas, as the scene is meant to be played headless. Nor has the charge
     // keeper given a first start its six play charges.
@@ -118,6 +177,13 @@ int main(int argc, char** argv) {
       if (!eng::PlayerPrefs::HasKey("LeftGames")) eng::PlayerPrefs::SetInt("LeftGames", 6);
     }
     if (!engine.LoadSceneNow(scene)) return 2;
+    // The tester's taps, in a window as well as headless (gone before the engine).
+    app::ButtonTapper tapper;
+    for (auto& tap : taps) tapper.Add(std::move(tap));
+    tapper.Attach(engine);
+    engine.AddPump([&engine] {
+      if (g_stopSignal) engine.RequestQuit();
+    });
     if (!screenshot.empty()) {
       const bool ok = eng::RenderScreenshot(engine, frames > 0 ? static_cast<int>(frames) : 1, screenshot);
       std::printf("game: %s %s\n", ok ? "wrote" : "could not write", screenshot.c_str());
@@ -154,6 +220,7 @@ int main(int argc, char** argv) {
     summary.Finish(engine);
     std::printf("game: ran %lld frames (%.2f s of game time) in scene %d\n", engine.frameCount(),
                 engine.time(), engine.activeScene().buildIndex);
+    if (g_stopSignal) std::printf("game: stopped by %s\n", g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "game: %s\n", e.what());
     return 1;
