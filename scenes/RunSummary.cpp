@@ -1,5 +1,8 @@
 #include "scenes/RunSummary.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/PlayerPrefs.h"
 #include "run/hud/GUIController.h"
 #include "run/ZEP_GameplayHandler.h"
@@ -22,6 +25,13 @@ void RunSummary::Observe(const eng::Engine& engine) {
   if (!run) return;
   const double t = engine.time();
   ZEP_PlayerHandler* car = run->playerHandler.get();
+  if (!ended_ && t > lastTime_) {
+    // Game time before the car is there counts at standstill, as the distance does.
+    const double kmh = car && std::isfinite(car->speed) ? std::max(0.0f, car->speed) : 0.0;
+    speedSum_ += kmh * (t - lastTime_);
+    speedTime_ += t - lastTime_;
+    lastTime_ = t;
+  }
   if (car && !spawned_) {
     spawned_ = true;
     const auto p = car->transform()->position();
@@ -65,9 +75,11 @@ void RunSummary::Finish(const eng::Engine& engine) {
   ZEP_PlayerHandler* car = run->playerHandler.get();
   const double km = GUIController::instance ? GUIController::instance->distanceDBL
                                             : (car ? run->DistanceCounter(car->gameObject()) : 0.0);
-  std::fprintf(out_, "summary: end %s, score %d, best %d, distance %.3f km, level %d, time %.2f s, battery %.1f\n",
+  std::fprintf(out_,
+               "summary: end %s, score %d, best %d, distance %.3f km, level %d, time %.2f s, battery %.1f, "
+               "mean speed %.1f km/h\n",
                endState_.c_str(), run->roundScore, eng::PlayerPrefs::GetInt("BestScore", 0), km, run->gameLevel,
-               ended_ ? endTime_ : engine.time(), ZEP_PlayerHandler::totalEnergy);
+               ended_ ? endTime_ : engine.time(), ZEP_PlayerHandler::totalEnergy, meanSpeed());
 }
 
 }  // namespace scenes
