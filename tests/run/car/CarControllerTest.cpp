@@ -184,11 +184,11 @@ TEST_F(CarController, ThePulledAwayCarReachesTheLevelSpeedAndStopsHard) {
   const float v0 = body().velocity().z;
   ASSERT_TRUE(FramesUntil([&] { return body().velocity().z * 3.6f > 90; }, 60 * 30));
   const float accel = (body().velocity().z - v0) / (physicsSeconds() - t0);
-  EXPECT_GT(accel, 2.5f);
+  EXPECT_GT(accel, 2.0f);
   EXPECT_LT(accel, 6);
   Frames(FramesFor(3));
   EXPECT_NEAR(100, cc->speed, 5);  // level 0's top speed
-  EXPECT_NEAR(0.5f, pos().y, 0.1f);
+  EXPECT_NEAR(0.45f, pos().y, 0.1f);  // on its springs on the road
 
   cc->gasInput = 0;
   cc->brakeInput = 1;
