@@ -50,8 +50,15 @@ void RunSummary::Observe(const eng::Engine& engine) {
     // A battery adds 33 at once; draining only ever lowers it.
     if (ZEP_PlayerHandler::totalEnergy > energy_ + 1) std::fprintf(out_, "pickup: Battery at z %.0f, %.2f s\n", z, t);
     if (car->boost > boosts_) std::fprintf(out_, "pickup: Boost at z %.0f, %.2f s\n", z, t);
-    if (car->totalCoins > coins_)
-      std::fprintf(out_, "pickup: %+.0f points at z %.0f, %.2f s\n", car->totalCoins - coins_, z, t);
+    float gained = car->totalCoins - coins_;
+    // The HUD pays a bonus for each whole kilometre: that is no pickup.
+    if (const GUIController* hud = GUIController::instance.get(); hud && hud->lastInt > paidKm_) {
+      paidKm_ = hud->lastInt;
+      const float bonus = std::min(gained, hud->speedScoreKilometer);
+      if (bonus > 0) std::fprintf(out_, "bonus: %+.0f points for km %d, %.2f s\n", bonus, paidKm_, t);
+      gained -= std::max(0.0f, bonus);
+    }
+    if (gained > 0) std::fprintf(out_, "pickup: %+.0f points at z %.0f, %.2f s\n", gained, z, t);
     energy_ = ZEP_PlayerHandler::totalEnergy;
     boosts_ = car->boost;
     coins_ = car->totalCoins;

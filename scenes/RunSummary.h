@@ -1,6 +1,6 @@
 #pragma once
 // Watches a gameplay-scene run once a frame and prints what happened: the spawn, each level,
-// each pickup and the end state, and at the end one summary line (end state, score, best
+// each pickup, each kilometre's bonus and the end state, and at the end one summary line (end state, score, best
 // score, distance, level, time, the mean of the speedometer over that time).
 #include <cstdio>
 #include <string>
@@ -29,6 +29,7 @@ class RunSummary {
   int level_ = 0;
   float energy_ = 0, coins_ = 0;
   int boosts_ = 0;
+  int paidKm_ = 0;  // the HUD's kilometres whose bonus was printed
   std::string endState_ = "none";
   double endTime_ = 0;
   double lastTime_ = 0, speedSum_ = 0, speedTime_ = 0;
