@@ -270,7 +270,8 @@ float Autopilot::WayOut(const std::vector<Seen>& seen, float x, float hazard, co
     const float leave = hazard - cross - kMargin;
     if (leave < 2 * kReaction) continue;  // no later than now: that is moving to `to` at once
     // The road as it will be when the car sets off from lane x: everything keeps its speed.
-    std::vector<Seen> later = seen;
+    std::vector<Seen>& later = later_;
+    later.assign(seen.begin(), seen.end());
     for (Seen& o : later) {
       const float dz = (o.vz - carVz_) * leave;
       o.zmin += dz;

@@ -80,6 +80,7 @@ class Autopilot {
   float imminent_ = 0;  // distance to the nearest hazard in the chosen lane
   long long frame_ = 0;
   long long pressFrame_[4] = {};
+  mutable std::vector<Seen> later_;  // WayOut's road as it will be, a buffer kept between looks
 };
 
 }  // namespace scenes

@@ -103,18 +103,21 @@ std::shared_ptr<AnimatorController> WaveController() {
   return ctrl;
 }
 
-// Sets the alpha of every image below the animated object (the clip's one curve).
-void ImagesAlpha(GameObject& go, float a) {
-  for (Image* img : go.GetComponentsInChildren<Image>(true)) {
-    Color c = img->color();
-    c.a = a;
-    img->setColor(c);
-  }
+// The images a warning's clips fade, kept when the warning is built (the clips run every frame).
+using Lamps = std::shared_ptr<std::vector<Ref<Image>>>;
+
+void LampsAlpha(const Lamps& lamps, float a) {
+  for (const Ref<Image>& ref : *lamps)
+    if (Image* img = ref.get(); img && img->color().a != a) {
+      Color c = img->color();
+      c.a = a;
+      img->setColor(c);
+    }
 }
 
-// A clip of the images' alpha through the given keys (time, alpha), straight between them.
+// A clip of the lamps' alpha through the given keys (time, alpha), straight between them.
 std::shared_ptr<AnimationClip> AlphaClip(const char* name, std::vector<std::pair<float, float>> keys, bool loop,
-                                         std::function<void(GameObject&, float)> also = {}) {
+                                         const Lamps& lamps, std::function<void()> also = {}) {
   std::vector<Keyframe> frames;
   for (size_t i = 0; i < keys.size(); ++i) {
     const float slopeIn = i > 0 ? (keys[i].second - keys[i - 1].second) / (keys[i].first - keys[i - 1].first) : 0;
@@ -125,33 +128,31 @@ std::shared_ptr<AnimationClip> AlphaClip(const char* name, std::vector<std::pair
   auto c = std::make_shared<AnimationClip>();
   c->name = name;
   c->wrapMode = loop ? WrapMode::Loop : WrapMode::Once;
-  c->SetCurve("", "Image.color.a", AnimationCurve(std::move(frames)), [also](GameObject& go, float a) {
-    ImagesAlpha(go, a);
-    if (also) also(go, a);
+  c->SetCurve("", "Image.color.a", AnimationCurve(std::move(frames)), [lamps, also](GameObject&, float a) {
+    LampsAlpha(lamps, a);
+    if (also) also();
   });
   return c;
 }
 
-std::shared_ptr<AnimationClip> AlarmClip() {
-  return AlphaClip("AlarmBlink", {{0, 1}, {0.2f, 1}, {0.25f, 0.15f}, {0.45f, 0.15f}, {0.5f, 1}}, true);
-}
-
 // The alarm beacons flash twice a second while the level timeline shows them.
-std::shared_ptr<AnimatorController> AlarmLightsController() {
+std::shared_ptr<AnimatorController> AlarmLightsController(const Lamps& beacons) {
   auto ctrl = std::make_shared<AnimatorController>();
   ctrl->name = "AlarmLights";
-  ctrl->AddState("AlarmBlink", AlarmClip());
+  ctrl->AddState("AlarmBlink",
+                 AlphaClip("AlarmBlink", {{0, 1}, {0.2f, 1}, {0.25f, 0.15f}, {0.45f, 0.15f}, {0.5f, 1}}, true, beacons));
   return ctrl;
 }
 
 // The red alert: idle it is clear; forward (the wave is near) the screen's edges pulse red and
 // the rear view shows the wave; back it fades out again.
-std::shared_ptr<AnimatorController> RedAlertController(const Ref<Camera>& rearView) {
+std::shared_ptr<AnimatorController> RedAlertController(const Lamps& lamps, const Ref<Camera>& rearView,
+                                                      const Ref<AudioSource>& alarm) {
   // The rear view and the alarm's sound follow the state: on while forward, off otherwise.
-  auto view = [rearView](bool on) {
-    return [rearView, on](GameObject& go, float) {
+  auto view = [rearView, alarm](bool on) {
+    return [rearView, alarm, on] {
       if (rearView && rearView->enabled() != on) rearView->setEnabled(on);
-      if (auto* alarm = go.GetComponent<AudioSource>(); alarm && alarm->isPlaying() != on) {
+      if (alarm && alarm->isPlaying() != on) {
         if (on) alarm->Play();
         else alarm->Stop();
       }
@@ -159,10 +160,10 @@ std::shared_ptr<AnimatorController> RedAlertController(const Ref<Camera>& rearVi
   };
   auto ctrl = std::make_shared<AnimatorController>();
   ctrl->name = "RedAlert";
-  ctrl->AddState("RedAlertIdle", AlphaClip("RedAlertIdle", {{0, 0}, {0.5f, 0}}, true, view(false)));
-  ctrl->AddState("RedAlertForward",
-                 AlphaClip("RedAlertForward", {{0, 0.15f}, {0.25f, kAlertAlpha}, {0.5f, 0.15f}}, true, view(true)));
-  ctrl->AddState("RedAlertBack", AlphaClip("RedAlertBack", {{0, 0.15f}, {0.5f, 0}}, false, view(false)))
+  ctrl->AddState("RedAlertIdle", AlphaClip("RedAlertIdle", {{0, 0}, {0.5f, 0}}, true, lamps, view(false)));
+  ctrl->AddState("RedAlertForward", AlphaClip("RedAlertForward", {{0, 0.15f}, {0.25f, kAlertAlpha}, {0.5f, 0.15f}},
+                                              true, lamps, view(true)));
+  ctrl->AddState("RedAlertBack", AlphaClip("RedAlertBack", {{0, 0.15f}, {0.5f, 0}}, false, lamps, view(false)))
       .AddTransition("RedAlertIdle")
       .ExitTime(1);
   ctrl->setDefaultState("RedAlertIdle");
@@ -264,15 +265,17 @@ GameObject* BuildChasingWave(const std::vector<Ref<GameObject>>& gauges, Transfo
   GameObject* lights = GameObject::Create("AlarmLights");
   if (hud) lights->transform()->SetParent(hud, false);
   MakeOverlayCanvas(lights, kWarningCanvasOrder);
+  auto beacons = std::make_shared<std::vector<Ref<Image>>>();
   for (float side : {-1.0f, 1.0f}) {
     GameObject* beacon =
         UiChild(lights, side < 0 ? "BeaconLeft" : "BeaconRight", {0.5f, 1}, {side * kBeaconX, -kBeaconY}, kBeaconSize);
     auto* img = beacon->AddComponent<Image>();
     img->setColor(kBeaconColor);
     img->raycastTarget = false;
+    beacons->emplace_back(img);
   }
   auto* lightsAnim = lights->AddComponent<Animator>();
-  lightsAnim->setRuntimeAnimatorController(AlarmLightsController());
+  lightsAnim->setRuntimeAnimatorController(AlarmLightsController(beacons));
   lights->SetActive(false);
   wave->alarmLights = lights;
   wave->alarmLightAnim = lightsAnim;
@@ -281,6 +284,7 @@ GameObject* BuildChasingWave(const std::vector<Ref<GameObject>>& gauges, Transfo
   GameObject* alert = GameObject::Create("RedAlert");
   if (hud) alert->transform()->SetParent(hud, false);
   MakeOverlayCanvas(alert, kWarningCanvasOrder);
+  auto lamps = std::make_shared<std::vector<Ref<Image>>>();
   const struct {
     const char* name;
     Vector2 anchor, pos, size;
@@ -292,6 +296,7 @@ GameObject* BuildChasingWave(const std::vector<Ref<GameObject>>& gauges, Transfo
     auto* img = UiChild(alert, e.name, e.anchor, e.pos, e.size)->AddComponent<Image>();
     img->setColor({kAlertColor.r, kAlertColor.g, kAlertColor.b, 0});
     img->raycastTarget = false;
+    lamps->emplace_back(img);
   }
   // Its own beacons flash with the pulse (the level timeline's go out before the wave moves).
   for (float side : {-1.0f, 1.0f}) {
@@ -300,13 +305,14 @@ GameObject* BuildChasingWave(const std::vector<Ref<GameObject>>& gauges, Transfo
                     ->AddComponent<Image>();
     img->setColor({kBeaconColor.r, kBeaconColor.g, kBeaconColor.b, 0});
     img->raycastTarget = false;
+    lamps->emplace_back(img);
   }
   auto* alarm = alert->AddComponent<AudioSource>();
   alarm->setClip(SoundClip("waveAlarmEffect", kAlarmSeconds));
   alarm->loop = true;
   alarm->playOnAwake = false;
   auto* alertAnim = alert->AddComponent<Animator>();
-  alertAnim->setRuntimeAnimatorController(RedAlertController(rear));
+  alertAnim->setRuntimeAnimatorController(RedAlertController(lamps, rear, alarm));
   wave->redAlert = alertAnim;
   return cube;
 }
