@@ -34,7 +34,7 @@ const Vector2 kShadowSize{2.2f, 4.8f};
 
 // The mountains: a band far ahead on the chase camera's rig, wide enough for its widest view,
 // behind the smoke columns (spawned 400 to 500 m ahead) and inside the far plane.
-constexpr float kMountainsAhead = 560, kMountainsWidth = 1800, kMountainsHeight = 140, kMountainsBase = -30;
+constexpr float kMountainsAhead = 560, kMountainsWidth = 1800, kMountainsHeight = 170, kMountainsBase = -60;
 constexpr int kMountainsTexW = 512, kMountainsTexH = 128;
 
 // A rectangle with texture coordinates 0..1 (less `vInset` at the top and bottom, so a texture
