@@ -57,8 +57,11 @@ TEST_F(Printout, TheKilometreBonusIsPrintedAsTheBonusAndTheMeanSpeedMatchesTheDi
   std::string line;
   std::regex pickupZ("^pickup: .* at z ([0-9]+), ");
   std::smatch m;
-  while (std::getline(lines, line))
-    if (std::regex_search(line, m, pickupZ)) EXPECT_GT(std::abs(std::stoi(m[1]) - 1000), 3) << line;
+  while (std::getline(lines, line)) {
+    if (std::regex_search(line, m, pickupZ)) {
+      EXPECT_GT(std::abs(std::stoi(m[1]) - 1000), 3) << line;
+    }
+  }
   // The summary: distance over time is the mean of the speedometer.
   std::regex summary("distance ([0-9.]+) km, .* time ([0-9.]+) s, .* mean speed ([0-9.]+) km/h");
   ASSERT_TRUE(std::regex_search(printed, m, summary)) << printed;
