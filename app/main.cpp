@@ -185,7 +185,11 @@ int main(int argc, char** argv) {
       if (g_stopSignal) engine.RequestQuit();
     });
     if (!screenshot.empty()) {
+      // The picture shows the run the autopilot drives, up to the frame asked for.
+      std::optional<scenes::Autopilot> pictured;
+      if (goal) pictured.emplace(*goal).Attach(engine);
       const bool ok = eng::RenderScreenshot(engine, frames > 0 ? static_cast<int>(frames) : 1, screenshot);
+      if (pictured) pictured->Detach();
       std::printf("game: %s %s\n", ok ? "wrote" : "could not write", screenshot.c_str());
       return ok ? 0 : 1;
     }

@@ -24,9 +24,11 @@ namespace scenes {
 namespace {
 
 constexpr float kNone = std::numeric_limits<float>::infinity();
-// Where the car may ride: the four lanes, the centre line, the lines between lanes and the
-// shoulders (inside the side limit).
-constexpr float kPlaces[] = {-7.4f, -5.25f, -3.5f, -1.75f, 0, 1.75f, 3.5f, 5.25f, 7.4f};
+// Where the car rides: the middle of one of the four lanes, as a player keeps to them; the
+// strips at the road's edges (x beyond 7) only as a way round traffic that fills every lane.
+constexpr float kPlaces[] = {-7.4f, -5.25f, -1.75f, 1.75f, 5.25f, 7.4f};
+constexpr float kLaneEdge = 7.0f;
+constexpr float kEdgeCost = 3.0f;  // of the score's 10 for a clear road
 constexpr float kHalfWidth = 1.0f;  // the car's half width plus a little room
 constexpr float kCarFront = 2.25f, kCarRear = 2.25f;
 constexpr float kEyeHeight = 0.6f;
@@ -37,6 +39,8 @@ constexpr float kHorizon = 5;  // seconds ahead that matter for hazards
 constexpr float kSideSpeed = 4.5f, kReaction = 0.3f, kMargin = 0.25f, kBehindMargin = 1.5f;
 constexpr float kLaneStep = 3.5f;
 constexpr int kDecideEvery = 3;  // frames between two looks down the lanes
+// Seconds before something in the way when the car brakes (later with the wave behind).
+constexpr float kBrakeCalm = 1.5f, kBrakeWave = 0.7f;
 // Fingers the driver uses (one per button, so letting go of one never lifts another).
 constexpr int kFingerLeft = 11, kFingerRight = 12, kFingerBrake = 13, kFingerGas = 14;
 
@@ -251,10 +255,33 @@ float Autopilot::Score(const Lane& lane, float x, float carX, float range, float
       s += 10 * clearIn(lane.hazard) + 30 * near(lane.magic) + (energy < 60 ? 4.0f : 1.0f) * near(lane.battery);
       break;
   }
+  if (std::fabs(x) > kLaneEdge) s -= kEdgeCost;
   // Stay put unless another place is clearly better.
   s -= 0.6f * std::fabs(x - carX) / kLaneStep;
   if (haveTarget_) s -= 0.4f * std::fabs(x - targetX_) / kLaneStep;
   return s;
+}
+
+float Autopilot::WayOut(const std::vector<Seen>& seen, float x, float hazard, const Vector3& car, bool magic) const {
+  float best = 0;
+  for (float to : kPlaces) {
+    if (std::fabs(to - x) < 0.5f || std::fabs(to - x) > kLaneStep + 0.5f || std::fabs(to) > kLaneEdge) continue;  // one lane over
+    const float cross = kReaction + std::fabs(to - x) / kSideSpeed;
+    const float leave = hazard - cross - kMargin;
+    if (leave < 2 * kReaction) continue;  // no later than now: that is moving to `to` at once
+    // The road as it will be when the car sets off from lane x: everything keeps its speed.
+    std::vector<Seen>& later = later_;
+    later.assign(seen.begin(), seen.end());
+    for (Seen& o : later) {
+      const float dz = (o.vz - carVz_) * leave;
+      o.zmin += dz;
+      o.zmax += dz;
+    }
+    const Vector3 at{x, car.y, car.z};
+    const float there = std::min(Look(later, to, at).hazard, InTheWay(later, x, to, at, magic));
+    best = std::max(best, std::isfinite(there) ? leave + there : kNone);
+  }
+  return best;
 }
 
 void Autopilot::Decide(ZEP_PlayerHandler& car) {
@@ -263,12 +290,17 @@ void Autopilot::Decide(ZEP_PlayerHandler& car) {
   carVz_ = car.rigid ? car.rigid->velocity().z : mps;
   const float range = std::clamp(mps * 3.0f, 60.0f, 250.0f);
   const std::vector<Seen> seen = Scan(pos, range);
+
   float best = -std::numeric_limits<float>::infinity();
   float bestX = haveTarget_ ? targetX_ : 0;
   float bestHazard = kNone;
+  const bool magic = goal_ != Goal::Win;
   for (float x : kPlaces) {
     Lane lane = Look(seen, x, pos);
-    lane.hazard = std::min(lane.hazard, InTheWay(seen, pos.x, x, pos, goal_ != Goal::Win));
+    lane.hazard = std::min(lane.hazard, InTheWay(seen, pos.x, x, pos, magic));
+    // A lane blocked further on is only as bad as the way out of it: as a player weaves, the
+    // car may leave it for a neighbour before it meets what blocks it.
+    if (goal_ != Goal::Wreck && lane.hazard < kHorizon) lane.hazard = std::max(lane.hazard, WayOut(seen, x, lane.hazard, pos, magic));
     const float s = Score(lane, x, pos.x, range, ZEP_PlayerHandler::totalEnergy);
     if (s > best) {
       best = s;
@@ -294,6 +326,7 @@ void Autopilot::Step() {
   if (!buttons_) return;
 
   if (frame_ % kDecideEvery == 1 || !haveTarget_) Decide(*car);
+
 
   // Steering: aim where the car will be in a moment, with a dead band against weaving.
   const Vector3 pos = car->transform()->position();
@@ -323,7 +356,7 @@ void Autopilot::Step() {
   } else {
     // Nowhere to dodge to: slow down rather than run into it (with the wave behind, only
     // at the last moment).
-    brake = imminent_ < (waveMoving ? 0.7f : 1.0f);
+    brake = imminent_ < (waveMoving ? kBrakeWave : kBrakeCalm);
   }
   Press(buttons_->brakeButton.get(), kFingerBrake, brake_, brake);
 }

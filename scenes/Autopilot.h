@@ -59,6 +59,9 @@ class Autopilot {
   Lane Look(const std::vector<Seen>& seen, float x, const eng::Vector3& car) const;
   // Seconds until the car would meet something on its way from place `from` to `to`.
   float InTheWay(const std::vector<Seen>& seen, float from, float to, const eng::Vector3& car, bool magic) const;
+  // Seconds of clear road the car has at best by staying in lane `x` (blocked in `hazard`
+  // seconds) and then moving one lane over in time.
+  float WayOut(const std::vector<Seen>& seen, float x, float hazard, const eng::Vector3& car, bool magic) const;
   void Decide(ZEP_PlayerHandler& car);
   float Score(const Lane& lane, float x, float carX, float range, float energy) const;
   void Press(QVD_UIController* button, int finger, bool& held, bool on);
@@ -77,6 +80,7 @@ class Autopilot {
   float imminent_ = 0;  // distance to the nearest hazard in the chosen lane
   long long frame_ = 0;
   long long pressFrame_[4] = {};
+  mutable std::vector<Seen> later_;  // WayOut's road as it will be, a buffer kept between looks
 };
 
 }  // namespace scenes

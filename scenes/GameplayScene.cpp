@@ -51,6 +51,11 @@ constexpr float kFirstLevelSpeed = 100, kLevelSpeedStep = 10;  // km/h: 100 .. 2
 constexpr float kMagicBoxZ = 2000;
 constexpr const char* kMixerName = "GameplayMixer";
 constexpr float kShakeSeconds = 0.5f, kShakeStrength = 0.4f;
+// The view: the rig's look-at height above the car, the camera's place and pitch on the rig.
+constexpr float kLookHeight = 6;
+const Vector3 kViewOffset{0, -1.5f, -6};
+constexpr float kViewPitch = 10;  // degrees down
+constexpr float kFarClip = 600;
 
 GameObject* Make(const std::string& name, Transform* parent = nullptr, Vector3 pos = {}) {
   GameObject* go = GameObject::Create(name);
@@ -146,12 +151,18 @@ void BuildGameplayScene() {
   light->type = LightType::Directional;
   light->flare = std::make_shared<Flare>(Flare{"Sun"});
 
-  // Chase camera rig: the rig moves, the child camera carries the damage shake.
+  // Chase camera rig: the rig moves, the child camera carries the damage shake. The rig ends
+  // the intro dolly 4 m behind and 6 m above the car, looking level (its look-at point is as
+  // high as itself); the child sits further back and lower and looks a little down, so the
+  // car rides in the lower third of the picture with the road up to the horizon above it
+  // (at 200 km/h 2 s of road is 110 m, well inside the streamed road and the far plane).
   GameObject* rig = Make("VehicleCamera", nullptr, {0, 6, -4});
-  GameObject* camObj = Make("Main Camera", rig->transform());
+  GameObject* camObj = Make("Main Camera", rig->transform(), kViewOffset);
+  camObj->transform()->setLocalRotation(Quaternion::Euler(kViewPitch, 0, 0));
   camObj->setTag("MainCamera");
   auto* cam = camObj->AddComponent<Camera>();
   cam->setFieldOfView(50);
+  cam->farClipPlane = kFarClip;
   camObj->AddComponent<FlareLayer>();
   camObj->AddComponent<AudioListener>();
   auto* shake = camObj->AddComponent<TweenAnimation>();
@@ -165,6 +176,7 @@ void BuildGameplayScene() {
   chase->depth = depth->transform();
   chase->ShakeComponent = shake;
   chase->highwayCam = false;  // the intro dolly looks at the car from in front
+  chase->heightOffset = kLookHeight;
 
   // Start places.
   GameObject* spawnMarker = Make("Spawn", nullptr, kSpawn);
@@ -218,10 +230,10 @@ void BuildGameplayScene() {
   GameObject* coinsPool = BuildHighway(room).pickupPool;
   Trigger("MagicBox", "MagicBox", {0, 0.5f, kMagicBoxZ}, {3, 3, 3});
   // Level timeline and wave: the chasing wave "Cube" and the wave music timing.
-  GameObject* wave = BuildChasingWave(gauges, hud->transform());
+  GameObject* wave = BuildChasingWave(gauges, hud->transform(), rig->transform());
   GameObject* chunks = Make("Chunks");
   BuildHazards(chunks);  // HUD and hazards: wreck chunks, their spawner, hole triggers
-  BuildDecoration();  // car shadows, stadium crowd, decoration switchboard
+  BuildDecoration(rig->transform());  // car shadows, stadium crowd, mountains, decoration switchboard
 
   auto* board = Make("OnOffManager")->AddComponent<OnOffManager>();
   board->explosionWave = wave;

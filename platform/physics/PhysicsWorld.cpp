@@ -622,25 +622,35 @@ void PhysicsWorld::Impl::RecomputeBody(BodyEntry* b) {
     else
       b->com = b->children.empty() ? Vector3{} : plain / static_cast<float>(b->children.size());
   }
-  const Vector3 pos = t->position();
-  const Quaternion rot = t->rotation();
+  // An interpolated body's transform shows a pose up to a step old; unless the game moved it,
+  // the body is rebuilt where it was simulated to, or it would lose that step's ground.
+  const bool shownByWorld =
+      b->inWorld && SameExact(t->position(), b->syncedPos) && SameExact(t->rotation(), b->syncedRot);
+  const Vector3 pos = shownByWorld ? b->curPos : t->position();
+  const Quaternion rot = shownByWorld ? b->curRot : t->rotation();
   b->syncedScale = t->lossyScale();
   b->comOffset = Vector3::Scale(b->syncedScale, b->com);
   const btTransform pose = BulletPose(b, pos, rot);
-  const btTransform inv = pose.inverse();
-  const Quaternion invRb = Quaternion::Inverse(rot);
+  // The colliders hang off the transform as it stands: their places relative to the body come
+  // from its shown pose.
+  const Vector3 shownPos = t->position();
+  const Quaternion shownRot = t->rotation();
+  const btTransform inv = BulletPose(b, shownPos, shownRot).inverse();
+  const Quaternion invRb = Quaternion::Inverse(shownRot);
   for (ColliderEntry* e : b->children) {
     Collider* c = e->collider;
     const Vector3 cp = c->transform()->TransformPoint(c->shapeCenter());
     const Quaternion cr = c->transform()->rotation();
     comp->addChildShape(inv * ToBt(cp, cr), e->shape.get());
-    e->pos = invRb * (cp - pos);
+    e->pos = invRb * (cp - shownPos);
     e->rot = invRb * cr;
     e->layer = c->gameObject()->layer();
   }
   comp->recalculateLocalAabb();
-  b->syncedPos = b->curPos = pos;
-  b->syncedRot = b->curRot = rot;
+  if (!shownByWorld) {
+    b->syncedPos = b->curPos = pos;
+    b->syncedRot = b->curRot = rot;
+  }
   btRigidBody* body = b->body.get();
   body->setWorldTransform(pose);
   body->setInterpolationWorldTransform(pose);

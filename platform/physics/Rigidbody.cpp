@@ -126,8 +126,12 @@ void Rigidbody::setCenterOfMass(const Vector3& c) {
   }
 }
 
-// Markers read back through the transforms wobble in the last digits; that is no change.
-bool Rigidbody::SameAs(const Vector3& c) const { return (c - com_).sqrMagnitude() < 1e-12f; }
+// Markers read back through the transforms wobble in the last digits, more the farther the
+// body is from the origin; that is no change, and must not rebuild the body.
+bool Rigidbody::SameAs(const Vector3& c) const {
+  const float tolerance = 1e-5f + 2e-6f * transform()->position().magnitude();
+  return (c - com_).sqrMagnitude() < tolerance * tolerance;
+}
 
 void Rigidbody::ResetCenterOfMass() {
   if (!comSet_) return;

@@ -554,7 +554,15 @@ void CarControllerV3::DriftTorque() {
 }
 
 void CarControllerV3::UpdateCenterOfMass() {
-  if (COM && rigid) rigid->setCenterOfMass(transform()->InverseTransformPoint(COM->position()));
+  if (!COM || !rigid) return;
+  // A marker inside the car is placed from its local chain, which reads the same every step;
+  // going out to the world and back would wobble with the car's distance from the origin.
+  Vector3 local = Vector3::zero();
+  Transform* car = transform();
+  Transform* at = COM.get();
+  for (; at && at != car; at = at->parent())
+    local = at->localPosition() + at->localRotation() * Vector3::Scale(at->localScale(), local);
+  rigid->setCenterOfMass(at == car ? local : car->InverseTransformPoint(COM->position()));
 }
 
 void CarControllerV3::OnCollisionEnter(const Collision& c) {

@@ -152,7 +152,9 @@ bool QVD_CarControllerV3::CanSteer() { return std::fabs(transform()->position().
 
 void QVD_CarControllerV3::SideClamp() {
   if (!rigid) return;
-  Vector3 p = transform()->position();
+  // From where the body was simulated to: an interpolated car's transform shows it up to a
+  // step behind, and putting it back there would cost it that step's ground every step.
+  Vector3 p = rigid->position();
   if (!(p.x > kSideLimit || p.x < -kSideLimit)) return;
   const Vector3 v = rigid->velocity();
   rigid->setVelocity(Vector3(0, 0, v.z));

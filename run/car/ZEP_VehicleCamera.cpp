@@ -39,6 +39,8 @@ void ZEP_VehicleCamera::Snap() {
   playerRigid = car->gameObject()->GetComponent<Rigidbody>();
   transform()->setPosition(car->position());
   if (!highwayCam) transform()->setRotation(car->rotation() * Quaternion::AngleAxis(10, Vector3::right()));
+  heading_ = car->eulerAngles().y;
+  haveHeading_ = true;
 }
 
 void ZEP_VehicleCamera::Update() {
@@ -69,7 +71,13 @@ void ZEP_VehicleCamera::LateUpdate() {
   if (forwardKmh < -2 && reverseCam) wanted += 180;
 
   Transform* self = transform();
-  const float heading = Mathf::LerpAngle(self->eulerAngles().y, wanted, rotationDamping * dt);
+  // The heading the camera follows round the car is its own: the look at the car below turns
+  // the camera right round while it stands in front (the intro dolly's negative distance), and
+  // following that yaw would swing it from in front to behind and back every frame.
+  const float current = highwayCam || !haveHeading_ ? self->eulerAngles().y : heading_;
+  const float heading = Mathf::LerpAngle(current, wanted, rotationDamping * dt);
+  heading_ = heading;
+  haveHeading_ = true;
   const float y = Mathf::Lerp(self->position().y, car->position().y + height, heightDamping * dt);
 
   Vector3 pos = car->position() - Quaternion::Euler(0, heading, 0) * Vector3::forward() * distance;

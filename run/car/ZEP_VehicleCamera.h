@@ -50,4 +50,6 @@ class ZEP_VehicleCamera : public eng::MonoBehaviour {
 
  private:
   void Snap();
+  float heading_ = 0;  // the yaw the camera follows round the car
+  bool haveHeading_ = false;
 };

@@ -1,9 +1,13 @@
 #include "run/menus/ZEP_ResultPanels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/scene/AudioSource.h"
+#include "run/ZEP_GameplayHandler.h"
 #include "run/ZEP_Properties.h"
+#include "run/car/ZEP_PlayerHandler.h"
 
 using namespace eng;
 
@@ -36,6 +40,33 @@ void ZEP_GameOverPanel::OnDestroy() {
 void ZEP_GameOverPanel::Show(int score, int bestScore) {
   SetNumber(scoreText, score);
   SetNumber(bestScoreText, bestScore);
+}
+
+void RunResultPages::OnEnable() {
+  picked_ = false;
+  Show(false);
+  LateUpdate();
+}
+
+void RunResultPages::Show(bool won) {
+  if (resultPage) resultPage->SetActive(!won);
+  if (winPage) winPage->SetActive(won);
+}
+
+// The view opens as the car's death is told, a moment before the run's end state is taken
+// (later in the same frame): the page is settled before the frame is drawn.
+void RunResultPages::LateUpdate() {
+  if (picked_) return;
+  ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance();
+  if (!run || !run->runEnded()) return;
+  picked_ = true;
+  const bool won = run->endState() == ZEP_GameplayHandler::GameOverState::Win;
+  Show(won);
+  if (!won) return;
+  const ZEP_PlayerHandler* car = ZEP_PlayerHandler::Instance();
+  const float points = car && std::isfinite(car->totalCoins) ? car->totalCoins : 0.0f;
+  SetNumber(winPointsText, static_cast<int>(std::clamp(points, 0.0f, 2e9f)));
+  SetNumber(winBestText, PlayerPrefs::GetInt("BestScore", 0));
 }
 
 ZEP_ExplosionPanel* ZEP_ExplosionPanel::Instance() {

@@ -25,6 +25,22 @@ class ZEP_GameOverPanel : public eng::MonoBehaviour {
   void Show(int score, int bestScore);
 };
 
+// The solo game-over view's two pages: the result panel, and for a won run the win page with
+// its own texts (the run's points and the stored best score). The view opens on the result
+// panel and turns to the win page once it knows the run was won, before that frame is drawn.
+class RunResultPages : public eng::MonoBehaviour {
+ public:
+  eng::Ref<eng::GameObject> resultPage, winPage;
+  eng::Ref<eng::Text> winPointsText, winBestText;
+
+  void OnEnable() override;
+  void LateUpdate() override;
+
+ private:
+  void Show(bool won);
+  bool picked_ = false;
+};
+
 class ZEP_ExplosionPanel : public eng::MonoBehaviour {
  public:
   static ZEP_ExplosionPanel* Instance();

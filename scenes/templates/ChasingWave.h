@@ -9,7 +9,9 @@
 namespace scenes {
 
 // Builds the wave and the music timing in the scene being built; `gauges` are hidden at the
-// catch, the red alert overlay goes under `hud`. Returns the wave object.
-eng::GameObject* BuildChasingWave(const std::vector<eng::Ref<eng::GameObject>>& gauges, eng::Transform* hud);
+// catch, the red alert overlay and the alarm beacons go under `hud`, the rear view that shows
+// the wave while it is near rides on the chase camera's rig `viewRig`. Returns the wave object.
+eng::GameObject* BuildChasingWave(const std::vector<eng::Ref<eng::GameObject>>& gauges, eng::Transform* hud,
+                                  eng::Transform* viewRig);
 
 }  // namespace scenes

@@ -246,6 +246,21 @@ void BuildResultPanel(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
   second->playWhenThisEnds = first;
   menu->gameoverCanvas = view;
   menu->gameoverPanel = panel;
+
+  // A won run opens the same view on its own page: no score is reckoned for a win, so it
+  // shows the run's points and the best score as stored.
+  GameObject* win = Node("WinPanel", view, {}, kPanelSize, {0.5f, 0.5f}, false);
+  Fill(win, kPanelColor);
+  Caption(win, "Title", "You won!", {0, kPanelSize.y / 2 - 50}, {kPanelSize.x, 60}, kTitleSize);
+  Caption(win, "PointsCaption", "Points", {0, 170}, {400, 40}, kCaptionSize);
+  auto* pages = view->AddComponent<RunResultPages>();
+  pages->winPointsText = Caption(win, "PointsText", "0", {0, 120}, {400, 60}, kScoreSize);
+  Caption(win, "BestScoreCaption", "Best", {0, 50}, {400, 40}, kCaptionSize);
+  pages->winBestText = Caption(win, "BestScoreText", "0", {0, 0}, {400, 60}, kScoreSize);
+  MenuButton(win, "RestartButton", "Restart", {0, -110}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::RestartScene));
+  MenuButton(win, "MainMenuButton", "Main menu", {0, -190}, kButtonSize, OnMenu(&ZEP_MenuHandlerGameplay::MainMenu));
+  pages->resultPage = panel;
+  pages->winPage = win;
 }
 
 void BuildChargeDialogs(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/canvas/Text.h"
 #include "run/hud/GUIController.h"
+#include "run/menus/ZEP_MenuHandlerGameplay.h"
 #include "run/GameplaySceneFixture.h"
 #include "run/wave/WaveExplosion.h"
 #include "scenes/Autopilot.h"
@@ -149,6 +151,18 @@ TEST_F(RunEnds, WonAtTheMagicBox) {
   // A win stores no score, shows no end picture and stops the level timeline.
   EXPECT_EQ(777, PlayerPrefs::GetInt("BestScore", -1));
   EXPECT_FALSE(run().gameoverImg->activeSelf());
+  // The view that opens is the win page with its own texts, not the game-over panel.
+  GameObject* view = ZEP_MenuHandlerGameplay::Instance()->gameoverCanvas.get();
+  ASSERT_NE(nullptr, view);
+  EXPECT_TRUE(view->activeInHierarchy());
+  GameObject* win = GameObject::Find("WinPanel");
+  ASSERT_NE(nullptr, win);
+  EXPECT_TRUE(win->activeInHierarchy());
+  EXPECT_FALSE(ZEP_MenuHandlerGameplay::Instance()->gameoverPanel->activeSelf());
+  EXPECT_EQ("You won!", win->transform()->Find("Title")->GetComponent<Text>()->text());
+  EXPECT_EQ(std::to_string(static_cast<int>(car()->totalCoins)),
+            win->transform()->Find("PointsText")->GetComponent<Text>()->text());
+  EXPECT_EQ("777", win->transform()->Find("BestScoreText")->GetComponent<Text>()->text());
   const int level = run().gameLevel;
   Frames(FramesFor(25));
   EXPECT_EQ(level, run().gameLevel);

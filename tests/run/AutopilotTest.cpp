@@ -93,4 +93,23 @@ TEST_F(Driver, BrakesForTheWaveOnlyWhenThatIsTheGoal) {
   }
 }
 
+// A player keeps to the lanes: the driver rides in the middle of one, not on the lines
+// between them nor on the strip past the outer lanes, unless it has to dodge.
+TEST_F(Driver, KeepsToTheMiddleOfALane) {
+  Autopilot pilot(Autopilot::Goal::Survive);
+  pilot.Attach(engine());
+  Frames(FramesFor(2));
+  int inLane = 0, frames = 0;
+  ASSERT_TRUE(FramesUntil([&] {
+    const float x = car()->transform()->position().x;
+    float off = 10;
+    for (float lane : {-5.25f, -1.75f, 1.75f, 5.25f}) off = std::min(off, std::fabs(x - lane));
+    inLane += off < 0.6f;
+    ++frames;
+    return frames >= FramesFor(10) || run().runEnded();
+  }, FramesFor(12)));
+  EXPECT_FALSE(run().runEnded());
+  EXPECT_GT(inLane, frames * 7 / 10) << inLane << " of " << frames << " frames in a lane";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Camera.h"
 #include "run/GameplaySceneFixture.h"
 #include "run/OnOffManager.h"
 #include "run/highway/ZEP_CoinsPooling.h"
@@ -91,15 +92,52 @@ TEST_F(GameplaySceneTest, CameraFollowsTheCarAndShakesOnAHit) {
   EXPECT_NEAR(carPos.x, camPos.x, 0.2f);
   EXPECT_NEAR(carPos.y + 6, camPos.y, 0.5f);
 
+  // The lens rests at its place on the rig until the hit shakes it off that place.
   Transform* lens = chase->cam->transform();
-  ASSERT_LT(lens->localPosition().magnitude(), 1e-4f);
+  const Vector3 rest = lens->localPosition();
   c->setHealth(c->Health() - 1);
   float furthest = 0;
   for (int i = 0; i < 20; ++i) {
     Frames(1);
-    furthest = std::max(furthest, lens->localPosition().magnitude());
+    furthest = std::max(furthest, (lens->localPosition() - rest).magnitude());
   }
   EXPECT_GT(furthest, 0.05f);
+}
+
+// The player's view at 200 km/h: the car in the lower third, 2 s of road (110 m) ahead and the
+// horizon on screen, the road ahead below the HUD's top row, and the far plane past where
+// the smoke columns rise (up to 500 m ahead).
+TEST_F(GameplaySceneTest, AtTopSpeedThePlayerSeesTwoSecondsOfRoadAndTheHorizon) {
+  LoadGameplay();
+  Frames(1);
+  ZEP_PlayerHandler* c = car();
+  ASSERT_NE(nullptr, c);
+  for (int i = 0; i < FramesFor(5); ++i) {
+    c->rigid->setVelocity({0, 0, 200 / 3.6f});
+    Frames(1);
+  }
+  Camera* view = Camera::main();
+  ASSERT_NE(nullptr, view);
+  EXPECT_GT(view->fieldOfView(), 65.0f);  // widened for the speed
+  const Vector3 p = c->transform()->position();
+  const Vector3 carOnScreen = view->WorldToViewportPoint(p);
+  EXPECT_LT(carOnScreen.y, 1.0f / 3) << "the car rides in the lower third";
+  EXPECT_NEAR(carOnScreen.x, 0.5f, 0.05f);
+  const float roadY = p.y - 0.55f;
+  for (float ahead : {20.0f, 60.0f, 110.0f, 200.0f}) {
+    const Vector3 road = view->WorldToViewportPoint({p.x, roadY, p.z + ahead});
+    EXPECT_GT(road.z, 0) << ahead << " m ahead is in front of the camera";
+    EXPECT_GT(road.y, carOnScreen.y) << ahead << " m ahead shows above the car";
+    EXPECT_LT(road.y, 0.8f) << ahead << " m ahead stays below the HUD's top row";
+    EXPECT_GT(road.x, 0);
+    EXPECT_LT(road.x, 1);
+  }
+  // The horizon: a point far ahead at the camera's own height is in view.
+  const Vector3 camPos = view->transform()->position();
+  const Vector3 horizon = view->WorldToViewportPoint({camPos.x, camPos.y, camPos.z + 5000});
+  EXPECT_GT(horizon.y, 0.5f);
+  EXPECT_LT(horizon.y, 0.8f);
+  EXPECT_GT(view->farClipPlane, 500 + (p.z - camPos.z));
 }
 
 TEST_F(GameplaySceneTest, CentreLinePickupIsTakenByTagAndPlacedAhead) {

@@ -72,6 +72,32 @@ TEST_F(GameplaySceneTest, IntroDollyEndsBehindTheCarAfterSeventySteps) {
   EXPECT_NEAR(6.0f, camera->height, 1e-4f);
 }
 
+// Frame by frame the solo dolly's camera glides from in front of the car to behind it: its
+// place along the road relative to the car only ever falls, by less than a dolly step's worth
+// a frame, and it never jumps to the other side and back.
+TEST_F(GameplaySceneTest, IntroDollyGlidesFromInFrontOfTheCarToBehindIt) {
+  LoadGameplay();
+  Frames(1);
+  ASSERT_NE(nullptr, car());
+  Transform* rig = run().cameraa->transform();
+  Transform* view = Camera::main()->transform();
+  float last = rig->position().z - car()->transform()->position().z;
+  EXPECT_GT(last, 30.0f);  // in front
+  int sideChanges = 0;
+  for (int i = 0; i < 90; ++i) {
+    Frames(1);
+    const float ahead = rig->position().z - car()->transform()->position().z;
+    EXPECT_LT(ahead, last + 0.25f) << "frame " << i;
+    EXPECT_GT(ahead, last - 3.0f) << "frame " << i;
+    sideChanges += (ahead > 0) != (last > 0);
+    // The view looks along the road at both ends and turns once in between.
+    last = ahead;
+  }
+  EXPECT_EQ(1, sideChanges);
+  EXPECT_LT(last, -3.0f);  // behind
+  EXPECT_GT(view->forward().z, 0.9f);  // looking down the road ahead
+}
+
 struct Refusal {
   const char* name;
   int carIndex;

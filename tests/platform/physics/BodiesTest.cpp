@@ -326,4 +326,32 @@ TEST_F(Interpolation, AnInterpolatedBodyIsShownBetweenItsLastTwoSteps) {
   EXPECT_LT(rb->position().x, 0.5f);
 }
 
+// The centre of mass set again every step, read back through the transforms (so it wobbles in
+// the last digits far from the origin) or really moved, never puts an interpolated body back
+// to the pose it is shown at: it keeps covering its speed's ground.
+TEST_F(Interpolation, SettingTheCentreOfMassNeverSetsAnInterpolatedBodyBack) {
+  auto* box = GameObject::Create("Box");
+  box->transform()->setPosition({0, 0, 900});
+  box->AddComponent<BoxCollider>()->setSize({2, 1, 4});
+  auto* rb = box->AddComponent<Rigidbody>();
+  rb->setUseGravity(false);
+  rb->setInterpolation(RigidbodyInterpolation::Interpolate);
+  auto* marker = GameObject::Create("COM");
+  marker->transform()->SetParent(box->transform(), false);
+  marker->transform()->setLocalPosition({0.013f, -0.27f, 0.31f});
+  rb->setVelocity({0, 0, 28});
+  Frames(2);
+  for (bool realChange : {false, true}) {
+    const float start = box->transform()->position().z;
+    const int frames = 120;
+    for (int i = 0; i < frames; ++i) {
+      if (realChange) marker->transform()->setLocalPosition({0, -0.2f - 0.001f * (i % 7), 0.3f});
+      rb->setCenterOfMass(box->transform()->InverseTransformPoint(marker->transform()->position()));
+      Frames(1);
+    }
+    const float covered = box->transform()->position().z - start;
+    EXPECT_NEAR(covered, 28.0f * frames / 60.0f, 0.3f) << (realChange ? "moving centre" : "same centre");
+  }
+}
+
 }  // namespace

@@ -258,6 +258,37 @@ TEST_F(CarController, NonFiniteInputsAreRefusedAndTheCarDrivesOn) {
   EXPECT_GT(car->speed, 5);
 }
 
+// What the player sees the car cover matches its speedometer at any frame rate: the car is
+// interpolated between physics steps and its controller sets the centre of mass every step.
+class CarAtFrameTime : public VehicleTest, public ::testing::WithParamInterface<float> {
+ public:
+  CarAtFrameTime() : VehicleTest(GetParam()) {}
+};
+
+TEST_P(CarAtFrameTime, TheGroundCoveredEachSecondIsTheReportedSpeed) {
+  auto* car = MakeCar();
+  car->rigid->setInterpolation(RigidbodyInterpolation::Interpolate);
+  car->maxspeed = 100;
+  Ready(car);
+  car->gasInput = 1;
+  const float dt = GetParam();
+  ASSERT_TRUE(FramesUntil([&] { return car->speed > 98; }, static_cast<int>(40 / dt)));
+  Frames(static_cast<int>(1 / dt));  // settled at the top speed
+  const int frames = static_cast<int>(std::lround(2 / dt));
+  const float start = car->transform()->position().z;
+  double speedSum = 0;
+  for (int i = 0; i < frames; ++i) {
+    Frames(1);
+    speedSum += car->speed;
+  }
+  const float metresPerSecond = (car->transform()->position().z - start) / (frames * dt);
+  const float reported = static_cast<float>(speedSum / frames) / 3.6f;
+  EXPECT_GT(reported, 25.0f);
+  EXPECT_NEAR(metresPerSecond, reported, reported * 0.02f) << "frame time " << dt;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, CarAtFrameTime, ::testing::Values(1.0f / 30, 1.0f / 60, 0.016667f, 1.0f / 90));
+
 }  // namespace
 
 namespace vehicletest {

@@ -11,6 +11,7 @@ using namespace eng;
 
 class VehicleTest : public testsupport::EngineTest {
  public:
+  explicit VehicleTest(float frameTime = 1.0f / 60.0f) : EngineTest(frameTime) {}
   void SetUp() override {
     EngineTest::SetUp();
     CarSettings::Instance().ResetToDefaults();

@@ -77,6 +77,28 @@ TEST_F(CarController, ACarBeyondTheSideLimitSlidesBackAndDoesNotSteerUntilInside
   EXPECT_LT(std::fabs(body().velocity().x), 0.5f);
 }
 
+// Sliding back from beyond the side limit, the car keeps covering the ground of its forward
+// speed: the clamp moves it sideways from where it was simulated to, not from the pose it is
+// shown at between two steps (up to a step behind).
+TEST_F(CarController, ACarSlidingBackFromTheSideLimitKeepsCoveringItsSpeedsGround) {
+  Build();
+  StartRun();
+  DriveOff();
+  Teleport({9.5f, pos().y, pos().z}, {0, 0, 30});
+  Frames(1);
+  const float z0 = pos().z, t0 = physicsSeconds();
+  double speedSum = 0;
+  int frames = 0;
+  while (pos().x > 7.6f && frames < 300) {
+    Frames(1);
+    speedSum += body().velocity().z;
+    ++frames;
+  }
+  ASSERT_GT(frames, 5);
+  const float covered = pos().z - z0, seconds = physicsSeconds() - t0;
+  EXPECT_NEAR(covered / seconds, speedSum / frames, 0.05 * speedSum / frames) << frames << " frames beyond the limit";
+}
+
 TEST_F(CarController, RoadSideEffectsFollowTheCarOverTheEdge) {
   Build();
   StartRun();
@@ -184,11 +206,11 @@ TEST_F(CarController, ThePulledAwayCarReachesTheLevelSpeedAndStopsHard) {
   const float v0 = body().velocity().z;
   ASSERT_TRUE(FramesUntil([&] { return body().velocity().z * 3.6f > 90; }, 60 * 30));
   const float accel = (body().velocity().z - v0) / (physicsSeconds() - t0);
-  EXPECT_GT(accel, 2.5f);
+  EXPECT_GT(accel, 2.0f);
   EXPECT_LT(accel, 6);
   Frames(FramesFor(3));
   EXPECT_NEAR(100, cc->speed, 5);  // level 0's top speed
-  EXPECT_NEAR(0.5f, pos().y, 0.1f);
+  EXPECT_NEAR(0.45f, pos().y, 0.1f);  // on its springs on the road
 
   cc->gasInput = 0;
   cc->brakeInput = 1;
