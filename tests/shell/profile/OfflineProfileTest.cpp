@@ -158,3 +158,31 @@ TEST_F(LocalProfileFile, ASaveThatCannotWriteLogsOnceAndKeepsTheOldFileAndTheRec
 }
 
 }  // namespace
+
+#include "shell/tools/ProfilePrint.h"
+
+namespace {
+
+TEST_F(LocalProfileFile, ThePrintToolListsTheRecordsMembersInFileOrder) {
+  OfflineProfile r;
+  r.Coin->LocalValue = 77;
+  const auto bytes = OfflineProfileStream::Write(r);
+  Json json = ProfilePrint::Stream(bytes);
+  ASSERT_TRUE(json.is_object());
+  std::vector<std::string> keys;
+  for (auto& [key, value] : json.items()) keys.push_back(key);
+  const std::vector<std::string> expected = {
+      "$class",       "Setting",          "isDirty",         "NickNameCounter", "Coin",          "PlayerRank",
+      "SpeedRecord",  "SplashSession",    "RegisterMode",    "Count1st",        "Count2nd",      "Count3rd",
+      "LoseTimes",    "PlayerNickName",   "PlayerLevel",     "OnlineScore",     "OfflineHighScore",
+      "OnlineTotalScore", "TotalDistOnline", "MostDistOnline", "PlayerAvatar",  "OnlineRunTries"};
+  EXPECT_EQ(expected, keys);
+  EXPECT_EQ(77, json["Coin"]["LocalValue"]);
+  EXPECT_EQ(21, json["Coin"]["parameter"]);
+  EXPECT_TRUE(json["PlayerNickName"]["LocalValue"].is_null());
+  std::string problem;
+  EXPECT_TRUE(ProfilePrint::IsLoadableProfile(bytes, &problem)) << problem;
+  EXPECT_TRUE(ProfilePrint::Stream(std::vector<std::uint8_t>{1, 2, 3}).contains("error"));
+}
+
+}  // namespace
