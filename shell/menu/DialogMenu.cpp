@@ -30,6 +30,10 @@ void DialogMenu::Bind(Button* button, Text* label, const std::string& key, std::
   });
 }
 
+void DialogMenu::OnDisable() {
+  if (Engine* e = Engine::currentOrNull()) closedFrame = e->frameCount();
+}
+
 void DialogMenu::SetData(const std::vector<std::string>& keys, const std::vector<Action>& buttonsAction) {
   if (keys.empty()) {
     Debug::LogError("DialogMenu.SetData: no message key; the dialog stays closed");

@@ -30,6 +30,17 @@ class DialogMenu : public SimpleMenu<DialogMenu> {
   // What the last SetData showed: the message term, then the shown buttons' terms in order.
   const std::string& messageKey() const { return messageKey_; }
   const std::vector<std::string>& buttonKeys() const { return buttonKeys_; }
+  // The frame in which a dialog last closed (-1: never): a key press handled by the menu stack
+  // in that frame was meant for the dialog, whichever component saw the key first.
+  static inline long long closedFrame = -1;
+
+ protected:
+  // A menu that goes with its scene is no longer open.
+  void OnDestroy() override {
+    SimpleMenu<DialogMenu>::OnDestroy();
+    isOpen = false;
+  }
+  void OnDisable() override;
 
  private:
   void Bind(eng::Button* button, eng::Text* label, const std::string& key, std::size_t action);

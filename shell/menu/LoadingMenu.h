@@ -28,6 +28,11 @@ class LoadingMenu : public SimpleMenu<LoadingMenu> {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // A menu that goes with its scene is no longer open.
+  void OnDestroy() override {
+    SimpleMenu<LoadingMenu>::OnDestroy();
+    isOpen = false;
+  }
 
  private:
   eng::CoroutineHandle routine_;
