@@ -7,6 +7,7 @@
 #include "backend/transport/RequestHelper.h"
 #include "backend/transport/ServerAccess.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/GameServices.h"
@@ -53,6 +54,7 @@ LocalServices::LocalServices(const LocalServicesOptions& options) {
     backend_ = std::make_unique<srv::BackendServer>(server);
     backend_->Start("127.0.0.1", 0);
     backendUrl_ = backend_->baseUrl();
+    eng::Debug::Log("LocalServices: the backend runs inside the game at " + backendUrl_);
   }
   KelvraSDK::RequestHelper::CoreServerAddress = backendUrl_;
   KelvraSDK::RequestHelper::PanelServerAddress = backendUrl_;
@@ -70,6 +72,11 @@ void LocalServices::Attach(eng::Engine& engine) const {
   engine.System<eng::GameServices>().idTokenSecret = idTokenSecret_;
   engine.AddPump([client = std::weak_ptr<eng::HttpClient>(client_)] {
     if (auto c = client.lock()) c->Poll();
+  });
+  // The kit's requests in flight pace the headless loop to the wall clock.
+  engine.AddOpenProbe([client = std::weak_ptr<eng::HttpClient>(client_)] {
+    auto c = client.lock();
+    return c && c->activeCount() > 0;
   });
 }
 

@@ -32,7 +32,7 @@ class LocalServices {
   LocalServices& operator=(const LocalServices&) = delete;
 
   // Gives the engine's game-services stand-in the shared ID-token secret and pumps the kit's
-  // HTTP client every frame.
+  // HTTP client every frame; its requests in flight count as open for the loop's pacing.
   void Attach(eng::Engine& engine) const;
 
   const std::string& backendUrl() const { return backendUrl_; }

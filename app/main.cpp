@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "app/ButtonTapper.h"
 #include "app/LocalServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/Application.h"
@@ -15,6 +17,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Render.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Route.h"
+#include "platform/services/Reachability.h"
+#include "platform/text/Localization.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/car/ZEP_PlayerHandler.h"
 #include "scenes/Autopilot.h"
@@ -54,7 +59,8 @@ int main(int argc, char** argv) {
   cli.add_option("--assets-dir", assetsDir, "Packaged data folder (assets/)");
   cli.add_option("--scene", scene, "Build index of the first scene")->check(CLI::Range(0, 3));
   cli.add_option("--frames", frames, "Stop after this many frames");
-  cli.add_option("--seconds", seconds, "Stop after this much game time (seconds)");
+  cli.add_option("--seconds", seconds,
+                 "Stop after this many seconds of the game's unscaled clock (a pause does not stop it)");
   cli.add_flag("--headless", headless, "Run without a window, on a fixed 1/60 s frame");
   cli.add_option("--seed", seed, "Seed of the random source");
   cli.add_flag("--log", log, "Print the engine log");
@@ -65,6 +71,21 @@ int main(int argc, char** argv) {
   std::string backendUrl;
   cli.add_option("--backend-url", backendUrl,
                  "Address of a backend run elsewhere (http://host:port/); without it the backend runs inside the game");
+  // ---- the tester's switches: pacing, route, taps, offline ----
+  std::string pace = "auto";
+  cli.add_option("--pace", pace,
+                 "Headless frame pacing: auto (wall clock only while a request or connection is open), "
+                 "wall or fast")
+      ->check(CLI::IsMember({"auto", "wall", "fast"}));
+  bool route = false;
+  cli.add_flag("--route", route, "Print one line per screen event (scene, menu, dialog, panel, toast, tap)");
+  std::vector<std::string> tapSpecs;
+  cli.add_option("--tap", tapSpecs,
+                 "NAME@SECONDS: tap the active button NAME at that time of the unscaled clock (repeatable)")
+      ->take_all();
+  bool offline = false;
+  cli.add_flag("--offline", offline, "The device reports no internet");
+  // ---- end of the tester's switches ----
   CLI11_PARSE(cli, argc, argv);
 
   std::optional<scenes::Autopilot::Goal> goal;
@@ -82,6 +103,19 @@ int main(int argc, char** argv) {
   }
   if (assetsDir.empty()) assetsDir = defaultAssetsDir(argv[0]);
   eng::Debug::setEcho(log);
+  // ---- the tester's switches ----
+  app::ButtonTapper tapper;
+  for (const std::string& spec : tapSpecs) {
+    auto tap = app::ButtonTapper::Parse(spec);
+    if (!tap) {
+      std::fprintf(stderr, "game: --tap wants NAME@SECONDS (got '%s')\n", spec.c_str());
+      return 2;
+    }
+    tapper.Add(std::move(*tap));
+  }
+  eng::Route::setEnabled(route);
+  eng::Reachability::SetOffline(offline);
+  // ---- end of the tester's switches ----
 
   // A window when there is a display and nobody asked for headless; otherwise (and for
   // screenshots) the deterministic 1/60 s clock.
@@ -93,12 +127,16 @@ int main(int argc, char** argv) {
   config.seed = seed;
   config.dataPath = dataDir;
   config.assetsPath = assetsDir;
+  config.pacing = pace == "wall" ? eng::Pacing::Wall : pace == "fast" ? eng::Pacing::Fast : eng::Pacing::Auto;
 
   try {
     app::LocalServices services({backendUrl, dataDir});
     eng::Engine engine(config);
     services.Attach(engine);
     scenes::RegisterAll(engine);
+    // The texts in the player's language before the first label draws.
+    eng::Localization::Instance().LoadAtStart(std::filesystem::path(assetsDir) / "localization",
+                                              eng::PlayerPrefs::GetString("Language"));
     // Started straight on the gameplay scene no menu has written the control scheme: drive
     // with the automatic gas, as the scene is meant to be played headless. Nor has the charge
     // keeper given a first start its six play charges.
@@ -107,6 +145,7 @@ int main(int argc, char** argv) {
       if (!eng::PlayerPrefs::HasKey("LeftGames")) eng::PlayerPrefs::SetInt("LeftGames", 6);
     }
     if (!engine.LoadSceneNow(scene)) return 2;
+    tapper.Attach(engine);  // the tester's taps, in a window as well as headless
     if (!screenshot.empty()) {
       const bool ok = eng::RenderScreenshot(engine, frames > 0 ? static_cast<int>(frames) : 1, screenshot);
       std::printf("game: %s %s\n", ok ? "wrote" : "could not write", screenshot.c_str());

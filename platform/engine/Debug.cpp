@@ -39,8 +39,9 @@ void Debug::Write(LogType type, std::string_view message) {
   std::string text(message);
   {
     std::lock_guard lock(s.mutex);
-    if (!s.enabled) return;
+    // The echo (--log) prints whatever the switch says; the sinks follow the switch.
     if (s.echo) std::fprintf(stderr, "%s%s\n", prefix(type), text.c_str());
+    if (!s.enabled) return;
     sinks.reserve(s.sinks.size());
     for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
   }

@@ -23,7 +23,7 @@ class Debug {
   static bool logEnabled();
   static void setLogEnabled(bool on);
 
-  // Also echo every line to stderr (the game's --log flag).
+  // Also echo every line to stderr (the game's --log flag), even while the switch is off.
   static void setEcho(bool on);
 
   // Returns an id for RemoveSink.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <typeinfo>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Route.h"
 #include "platform/engine/TypeName.h"
 
 namespace eng {
@@ -60,6 +62,7 @@ Engine::~Engine() {
   objects_.clear();
   componentGraveyard_.clear();
   pumps_.clear();
+  openProbes_.clear();
   pendingSystems_.clear();
   while (!systems_.empty()) systems_.pop_back();
   systemIndex_.clear();
@@ -116,6 +119,44 @@ int Engine::AddPump(std::function<void()> pump) {
 void Engine::RemovePump(int id) {
   for (auto& p : pumps_)
     if (p.first == id) p.second = nullptr;  // removed after the current pass
+}
+
+int Engine::AddOpenProbe(std::function<bool()> isOpen) {
+  int id = nextProbeId_++;
+  openProbes_.emplace_back(id, std::move(isOpen));
+  return id;
+}
+
+void Engine::RemoveOpenProbe(int id) {
+  std::erase_if(openProbes_, [id](const auto& p) { return p.first == id; });
+}
+
+bool Engine::somethingOpen() const {
+  for (auto& [id, probe] : openProbes_)
+    if (probe && probe()) return true;
+  for (auto& s : systems_)
+    if (s->somethingOpen()) return true;
+  for (auto& s : pendingSystems_)
+    if (s->somethingOpen()) return true;
+  return false;
+}
+
+void Engine::PaceToWallClock(float frameTime) {
+  const bool paced = config_.pacing == Pacing::Wall || (config_.pacing == Pacing::Auto && somethingOpen());
+  if (!paced) {
+    pacedFrame_.reset();
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (!pacedFrame_) {
+    pacedFrame_ = now;  // the first paced frame goes at once
+    return;
+  }
+  const auto due = *pacedFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(frameTime));
+  if (due > now) std::this_thread::sleep_until(due);
+  // A frame that ran late is not made up for by a burst of quick ones.
+  pacedFrame_ = std::max(due, now);
 }
 
 // ---- objects and lifecycle -------------------------------------------------------------
@@ -609,6 +650,7 @@ void Engine::RunInvokes() {
 
 void Engine::Step() {
   if (config_.fixedFrameTime) {
+    PaceToWallClock(*config_.fixedFrameTime);
     Step(*config_.fixedFrameTime);
     return;
   }
@@ -808,6 +850,7 @@ void Engine::SwitchScene(const SceneEntry& scene) {
   BeginBuild();
   Guard("a scene build", nullptr, scene.build);
   EndBuild();
+  Route::Scene(scene.buildIndex, scene.name);
   SceneInfo info{scene.buildIndex, scene.name};
   auto listeners = sceneListeners_;
   for (auto& [id, fn] : listeners) Guard("a scene-loaded listener", nullptr, [&] { fn(info); });

@@ -43,6 +43,18 @@ class EngineSystem {
   virtual void Render() {}
   // Lower runs first within each hook.
   virtual int order() const { return 0; }
+  // True while the system holds something open with the outside world that answers in wall
+  // time (an HTTP request in flight, a realtime connection): the paced loop then keeps to
+  // the wall clock.
+  virtual bool somethingOpen() const { return false; }
+};
+
+// How the deterministic loop (a fixed frame time) keeps time with the wall clock. Servers
+// answer in wall time, while a headless frame takes far less than its 1/60 s.
+enum class Pacing {
+  Auto,  // as fast as it can, but no faster than the wall clock while something is open
+  Wall,  // never faster than the wall clock
+  Fast,  // as fast as it can
 };
 
 struct EngineConfig {
@@ -53,6 +65,7 @@ struct EngineConfig {
   std::string dataPath;    // persistent data folder (preferences and the game's files)
   std::string assetsPath;  // packaged data (assets/)
   int asyncLoadFrames = 3; // frames an asynchronous scene load takes to reach 0.9
+  Pacing pacing = Pacing::Fast;  // of Step() with a fixed frame time; the game asks for Auto
 };
 
 // Template (prefab): a builder that fills a fresh root object with components and children.
@@ -123,6 +136,14 @@ class Engine {
   // A plain per-frame pump (runs in PreUpdate, whatever the time scale). Returns an id.
   int AddPump(std::function<void()> pump);
   void RemovePump(int id);
+
+  // Pacing. A probe says whether its owner (a client that is not a system) holds something
+  // open with the outside world; somethingOpen() asks every probe and system.
+  int AddOpenProbe(std::function<bool()> isOpen);
+  void RemoveOpenProbe(int id);
+  bool somethingOpen() const;
+  Pacing pacing() const { return config_.pacing; }
+  void setPacing(Pacing p) { config_.pacing = p; }
 
   // Scenes.
   void RegisterScene(int buildIndex, std::string name, std::function<void()> build);
@@ -289,6 +310,11 @@ class Engine {
   std::map<std::type_index, EngineSystem*> systemIndex_;
   std::vector<std::pair<int, std::function<void()>>> pumps_;
   int nextPumpId_ = 1;
+  std::vector<std::pair<int, std::function<bool()>>> openProbes_;
+  int nextProbeId_ = 1;
+  // When the last paced frame began on the wall clock; empty while frames run unpaced.
+  std::optional<std::chrono::steady_clock::time_point> pacedFrame_;
+  void PaceToWallClock(float frameTime);
   std::vector<SceneEntry> scenes_;
   std::vector<std::pair<int, std::function<void(const SceneInfo&)>>> sceneListeners_;
   int nextListenerId_ = 1;

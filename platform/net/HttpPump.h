@@ -9,6 +9,8 @@ namespace eng {
 class HttpPump : public EngineSystem {
  public:
   void PreUpdate() override { HttpClient::Default().Poll(); }
+  // A request in flight paces the headless loop to the wall clock.
+  bool somethingOpen() const override { return HttpClient::Default().activeCount() > 0; }
   int order() const override { return -100; }
 };
 

@@ -202,6 +202,21 @@ LocalizationLoadResult Localization::LoadFolder(const std::filesystem::path& fol
   return total;
 }
 
+LocalizationLoadResult Localization::LoadAtStart(const std::filesystem::path& folder, std::string_view stored) {
+  LocalizationLoadResult r = LoadFolder(folder);
+  std::string language = stored.empty() ? "English" : std::string(stored);
+  if (language == "Persian" && !HasLanguage(language) && HasLanguage("Farsi")) language = "Farsi";
+  if (!HasLanguage(language)) {
+    if (!stored.empty()) Debug::LogWarning("Localization: no texts in the stored language " + language + "; using English");
+    language = "English";
+  }
+  SetFallbackLanguage("English");
+  SetCurrentLanguage(language);
+  Debug::Log("Localization: " + std::to_string(r.terms) + " terms loaded from " + folder.string() + "; language " +
+             language);
+  return r;
+}
+
 void Localization::SetTerm(std::string_view language, std::string_view key, std::string_view text) {
   addLanguage(std::string(language));
   // An empty text means "no text", as an empty cell does in a table.

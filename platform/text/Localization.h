@@ -48,6 +48,10 @@ class Localization {
   LocalizationLoadResult LoadTableFile(const std::filesystem::path& path);
   // Every "*.txt" table in the folder, in name order.
   LocalizationLoadResult LoadFolder(const std::filesystem::path& folder);
+  // The game's start: the packaged tables of `folder`, then the stored language (the
+  // "Language" preference; "Persian" names the "Farsi" column). No stored language, or one
+  // the tables lack, starts in English. One log line says what was loaded.
+  LocalizationLoadResult LoadAtStart(const std::filesystem::path& folder, std::string_view storedLanguage);
   // One text; an empty text removes the key's text in that language.
   void SetTerm(std::string_view language, std::string_view key, std::string_view text);
   void ClearTerms();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Input.h"
+#include "platform/engine/Route.h"
 #include "platform/ui/canvas/Canvas.h"
 
 namespace MenuSystem::Menu {
@@ -65,6 +66,7 @@ bool MenuManager::OpenMenu(Menu<>* instance) {
   eng::Debug::Log("OpenMenu : " + instance->gameObject()->name());
   if (menuStack.empty()) {
     menuStack.emplace_back(instance);
+    eng::Route::Menu(TypeName(instance), true);
     return true;
   }
   // Already in front: it stays open as it is.
@@ -96,6 +98,7 @@ bool MenuManager::OpenMenu(Menu<>* instance) {
     }
   }
   menuStack.emplace_back(instance);
+  eng::Route::Menu(TypeName(instance), true);
   return true;
 }
 
@@ -129,6 +132,7 @@ void MenuManager::CloseTopMenu() {
   eng::Ref<Menu<>> top = menuStack.back();
   menuStack.pop_back();
   Menu<>* t = top.get();
+  eng::Route::Menu(TypeName(t), false);
   if (t->DestroyWhenClosed) {
     // Forgotten now, so a Show later in this frame makes a fresh copy instead of reopening
     // the one that goes at the end of the frame.

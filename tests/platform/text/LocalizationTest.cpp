@@ -170,4 +170,23 @@ TEST_F(LocalizationTest, LaterTableOverridesAndMissingFileIsReported) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(LocalizationTest, AtStartThePackagedTablesLoadInTheStoredLanguageOrElseEnglish) {
+  const std::filesystem::path packaged = std::filesystem::path(std::getenv("GAME_SOURCE_DIR") ? std::getenv("GAME_SOURCE_DIR") : ".") /
+                                         "assets" / "localization";
+  struct Case {
+    const char* stored;
+    const char* language;
+    bool leftToRight;
+  } cases[] = {{"", "English", true}, {"English", "English", true}, {"Persian", "Farsi", false},
+               {"Farsi", "Farsi", false}, {"Klingon", "English", true}};
+  for (const Case& c : cases) {
+    Localization::Reset();
+    eng::LogCapture log;
+    EXPECT_TRUE(loc().LoadAtStart(packaged, c.stored).ok) << c.stored;
+    EXPECT_EQ(c.language, loc().CurrentLanguage()) << c.stored;
+    EXPECT_EQ(c.leftToRight, loc().IsLeftToRight()) << c.stored;
+    EXPECT_TRUE(log.Contains(std::string("; language ") + c.language)) << log.Joined();
+  }
+}
+
 }  // namespace
