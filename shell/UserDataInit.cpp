@@ -45,7 +45,7 @@ Coroutine UserDataInit::_INIT(float _time) {
   co_await WaitForSeconds{_time};
   co_await WaitUntil{[] {
     const Profile& p = Profile::Instance();
-    return p.Offline && !p.building();
+    return p.ready() && p.Offline && !p.building();
   }};
   if (SignedIn()) {
     const OfflineProfile& r = *Profile::Instance().Offline;

@@ -34,7 +34,7 @@ class UserDataInit : public eng::MonoBehaviour {
 
   // Starts a fill `time` seconds from now when the device has any network; else nothing.
   void Init(float time);
-  // The fill routine. With no profile built yet it waits for the build instead of polling.
+  // The fill routine. Until a profile build has succeeded it waits for one instead of polling.
   eng::Coroutine _INIT(float _time);
   // The picture in the persistent data folder + "/ProfileImage.png", or null.
   std::shared_ptr<eng::Texture2D> LoadTexture();

@@ -1,6 +1,7 @@
 #include "shell/menu/DialogMenu.h"
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Route.h"
 #include "platform/text/Localization.h"
 
 using namespace eng;
@@ -77,6 +78,7 @@ void DialogMenu::SetData(const std::vector<std::string>& keys, const std::vector
     default:
       break;  // only the message
   }
+  Route::Dialog(messageKey_, buttonKeys_);
   Show();
 }
 

@@ -103,6 +103,7 @@ void Profile::Build(Callback callback) {
 }
 
 void Profile::FinishBuild(bool ok) {
+  if (ok) ready_ = true;
   std::vector<Callback> callbacks;
   callbacks.swap(buildCallbacks_);
   for (auto& cb : callbacks) cb(ok);

@@ -44,6 +44,8 @@ class Profile {
   void RemoveProflie();
 
   bool building() const { return !buildCallbacks_.empty(); }
+  // A Build has answered true in this process (the statistics are the ones to show).
+  bool ready() const { return ready_; }
   // The last failed server read was refused because the server does not know the stored
   // sign-in (status 401): signing in again is the way on, not a retry.
   bool signInRefused() const { return signInRefused_; }
@@ -72,4 +74,5 @@ class Profile {
   std::vector<Callback> buildCallbacks_;
   unsigned pushGeneration_ = 0;
   bool signInRefused_ = false;
+  bool ready_ = false;
 };
