@@ -16,8 +16,9 @@ class LoadingScreen : public eng::MonoBehaviour {
   void LoadScreen();
   bool loading() const { return static_cast<bool>(async_); }
 
-  // The progress at which a held load waits for its activation.
-  static constexpr float kHeldProgress = 0.9f;
+  // The progress at which a held load waits for its activation, less a margin: the engine
+  // computes it in floats, and 0.9 may come out a hair below.
+  static constexpr float kHeldProgress = 0.9f - 1e-4f;
 
  private:
   eng::Coroutine LoadingScreenRoutine();

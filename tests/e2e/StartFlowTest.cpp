@@ -67,11 +67,17 @@ class StartFlow : public ::testing::Test {
 };
 
 TEST_F(StartFlow, AGuestSignsInOnceAndTheNextStartGoesStraightToTheMainMenu) {
-  const std::string first = Run({"--tap", "GuestLogin@2"});
+  // A double tap: the busy overlay takes the second one.
+  const std::string first = Run({"--log", "--tap", "GuestLogin@2", "--tap", "GuestLogin@2.02"});
   EXPECT_TRUE(Has(first, "menu LoginMenu opened")) << first;
   EXPECT_TRUE(Has(first, "tap: GuestLogin")) << first;
   EXPECT_TRUE(Has(first, "scene 1 (NewMenu)")) << first;
   EXPECT_EQ(1, PrefInt("AnonymousLogin"));
+  std::size_t signIns = 0;
+  for (auto at = first.find("Asked url="); at != std::string::npos; at = first.find("Asked url=", at + 1))
+    if (first.substr(at, first.find('\n', at) - at).find("guestlogin") != std::string::npos)
+      ++signIns;
+  EXPECT_EQ(1u, signIns) << first;
 
   // The profile file: the stream's header record first, and the record the game reads.
   const auto bytes = ProfileBytes();
