@@ -34,6 +34,16 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// A folder that cannot be written fails every save: one line says so, not one per save, until
+// a save succeeds again.
+bool failureLogged = false;
+
+void LogFailure(int error) {
+  if (failureLogged) return;
+  failureLogged = true;
+  Debug::Log("The profile could not be saved: " + std::string(std::strerror(error)));
+}
+
 }  // namespace
 
 std::string OfflineProfile::repoPath() { return Application::persistentDataPath() + "/GameRepo.bfp"; }
@@ -44,7 +54,7 @@ bool OfflineProfile::Save() const {
   const std::vector<std::uint8_t> bytes = OfflineProfileStream::Write(*this);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Debug::Log("The profile could not be saved: " + std::string(std::strerror(errno)));
+    LogFailure(errno);
     return false;
   }
   // Written and synced before the rename, so a kill at any point leaves the old file or the
@@ -53,10 +63,11 @@ bool OfflineProfile::Save() const {
   const int error = errno;
   ::close(fd);
   if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-    Debug::Log("The profile could not be saved: " + std::string(std::strerror(written ? errno : error)));
+    LogFailure(written ? errno : error);
     ::unlink(temp.c_str());
     return false;
   }
+  failureLogged = false;
   return true;
 }
 

@@ -147,6 +147,7 @@ TEST_F(LocalProfileFile, ASaveThatCannotWriteLogsOnceAndKeepsTheOldFileAndTheRec
   r.Coin->LocalValue = 6;
   LogCapture log;
   EXPECT_FALSE(r.Save());
+  EXPECT_FALSE(r.Save());  // the same fault again: no second line
   std::filesystem::remove(OfflineProfile::repoPath() + ".tmp");
   EXPECT_EQ(1, log.Count("The profile could not be saved"));
   EXPECT_EQ(6, r.Coin->LocalValue);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 #include <variant>
+
+#include <httplib.h>
 
 #include "shell/profile/Profile.h"
 #include "shell/support/ShellFixture.h"
@@ -154,6 +157,53 @@ TEST_F(PlayerProfile, SavingWithoutABuiltProfileLogsAndDoesNothing) {
   Profile::Instance().UpdateAndSaveOffline();
   EXPECT_TRUE(log.Contains("has not been built"));
   EXPECT_FALSE(FileExists());
+}
+
+}  // namespace
+
+namespace {
+
+// A backend that is not ours: it answers every parameter read with the coins as text.
+class ForeignBackend : public testsupport::ShellTest {
+ public:
+  void SetUp() override {
+    ShellTest::SetUp();
+    fake_.Get(R"(.*getparameters.*)", [](const httplib::Request& req, httplib::Response& res) {
+      std::string items = R"({"Status":200,"Message":"Success","Data":{"Parameter":"GameVersion","Value":"1"}},)"
+                          R"({"Status":200,"Message":"Success","Data":{"Parameter":"DeviceId","Value":"device-of-this-test"}})";
+      if (req.get_param_value("parameters").find("Coin") != std::string::npos)
+        items += R"(,{"Status":200,"Message":"Success","Data":{"Parameter":"Coin","Value":"many"}})";
+      res.set_content(R"({"status":200,"data":[)" + items + R"(],"message":"Success","totalpage":0})",
+                      "application/json");
+    });
+    port_ = fake_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { fake_.listen_after_bind(); });
+    while (!fake_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    KelvraSDK::RequestHelper::CoreServerAddress = "http://127.0.0.1:" + std::to_string(port_) + "/";
+    MakeServices();
+  }
+  void TearDown() override {
+    engine_.reset();
+    client_.reset();
+    KelvraSDK::ServerAccess::httpClient = nullptr;
+    fake_.stop();
+    thread_.join();
+    ShellTest::TearDown();
+  }
+  httplib::Server fake_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+TEST_F(ForeignBackend, AServerValueOfTheWrongTypeFailsTheBuildAndKeepsNothing) {
+  LogCapture log;
+  std::optional<bool> answer;
+  Profile::Instance().Build([&](bool ok) { answer = ok; });
+  ASSERT_TRUE(WaitFor([&] { return answer.has_value(); }));
+  EXPECT_FALSE(*answer);
+  EXPECT_TRUE(log.Contains("cannot be merged")) << log.Joined();
+  EXPECT_FALSE(std::filesystem::exists(OfflineProfile::repoPath()));
+  EXPECT_FALSE(Profile::Instance().ready());
 }
 
 }  // namespace

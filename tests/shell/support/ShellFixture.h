@@ -26,6 +26,7 @@ class ShellTest : public EngineTest {
  public:
   void SetUp() override {
     EngineTest::SetUp();
+    eng::Debug::setLogEnabled(true);
     savedDevice_ = eng::SystemInfo::deviceUniqueIdentifier;
     eng::SystemInfo::deviceUniqueIdentifier = "device-of-this-test";
     Profile::Forget();

@@ -24,6 +24,8 @@ class StartSceneTest : public ShellTest {
     RegisterScenes();
   }
   void TearDown() override {
+    // The bootstrap switches the process-wide log by its developer flag; later tests read it.
+    eng::Debug::setLogEnabled(true);
     eng::Localization::Reset();
     ShellTest::TearDown();
   }
