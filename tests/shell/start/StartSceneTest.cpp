@@ -5,6 +5,7 @@
 #include "platform/engine/Application.h"
 #include "shell/start/InitCheckVersion.h"
 #include "shell/start/InstanceManager.h"
+#include "shell/start/PublicManager.h"
 #include "shell/support/StartSceneFixture.h"
 
 using namespace eng;
@@ -164,6 +165,22 @@ TEST_F(StartScene, TheAppClockCountsRealSecondsEvenAtTimeScaleZero) {
   Frames(61);
   EXPECT_EQ(2, clock->now);
   Time::setTimeScale(1);
+}
+
+TEST_F(StartScene, ThePublicHolderIsFoundNeverMadeAndKeepsTheSignedInUserWhenOnline) {
+  LoadStart();
+  Frames(2);
+  EXPECT_EQ(nullptr, PublicManager::Instance());
+  auto* holder = GameObject::Create("PublicManager")->AddComponent<PublicManager>();
+  EXPECT_EQ(holder, PublicManager::Instance());
+  ASSERT_TRUE(Tap("GuestLogin"));
+  ASSERT_TRUE(WaitFor([&] { return Kit().isAuthenticated(); }));
+  holder->AfterUpdateCheck(0);
+  EXPECT_FALSE(holder->ProfileData());  // not an online user
+  holder->IsOnlineUser = true;
+  holder->AfterUpdateCheck(0);
+  ASSERT_TRUE(holder->ProfileData());
+  EXPECT_EQ(AccountId(), holder->ProfileData()->Id);
 }
 
 }  // namespace
