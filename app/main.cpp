@@ -1,5 +1,6 @@
 // The game program: parses the command line, makes the data folder, starts the engine on the
 // asked scene and runs the loop, in a window when there is a display, headless otherwise.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,23 @@ std::string defaultAssetsDir(const char* argv0) {
   return "assets";
 }
 
+// ---- stopping on SIGTERM and SIGINT ----
+// The first signal asks the loop to stop at the end of its frame, so the engine closes as on a
+// normal end and the preferences are saved; a second one kills as the default would.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+
+void CatchStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+// ---- end of stopping ----
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +82,7 @@ int main(int argc, char** argv) {
                  "Stop after this many seconds of the game's unscaled clock (a pause does not stop it)");
   cli.add_flag("--headless", headless, "Run without a window, on a fixed 1/60 s frame");
   cli.add_option("--seed", seed, "Seed of the random source");
-  cli.add_flag("--log", log, "Print the engine log");
+  cli.add_flag("--log", log, "Print the engine log (on standard error), even where a scene switches it off");
   std::string autopilot;
   cli.add_option("--autopilot", autopilot,
                  "Drive the gameplay scene headless towards a goal: survive, battery, wreck, wave or win");
@@ -92,6 +110,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"ok", "fail", "noemail", "nonetwork"}));
   // ---- end of the tester's switches ----
   CLI11_PARSE(cli, argc, argv);
+  // Scripts read the route and the run's lines while the game runs.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  CatchStopSignals();
 
   std::optional<scenes::Autopilot::Goal> goal;
   if (!autopilot.empty()) {
@@ -109,14 +130,14 @@ int main(int argc, char** argv) {
   if (assetsDir.empty()) assetsDir = defaultAssetsDir(argv[0]);
   eng::Debug::setEcho(log);
   // ---- the tester's switches ----
-  app::ButtonTapper tapper;
+  std::vector<app::ButtonTapper::Tap> taps;
   for (const std::string& spec : tapSpecs) {
     auto tap = app::ButtonTapper::Parse(spec);
     if (!tap) {
       std::fprintf(stderr, "game: --tap wants NAME@SECONDS (got '%s')\n", spec.c_str());
       return 2;
     }
-    tapper.Add(std::move(*tap));
+    taps.push_back(std::move(*tap));
   }
   eng::Route::setEnabled(route);
   eng::Reachability::SetOffline(offline);
@@ -151,7 +172,13 @@ int main(int argc, char** argv) {
       if (!eng::PlayerPrefs::HasKey("LeftGames")) eng::PlayerPrefs::SetInt("LeftGames", 6);
     }
     if (!engine.LoadSceneNow(scene)) return 2;
-    tapper.Attach(engine);  // the tester's taps, in a window as well as headless
+    // The tester's taps, in a window as well as headless (gone before the engine).
+    app::ButtonTapper tapper;
+    for (auto& tap : taps) tapper.Add(std::move(tap));
+    tapper.Attach(engine);
+    engine.AddPump([&engine] {
+      if (g_stopSignal) engine.RequestQuit();
+    });
     if (!screenshot.empty()) {
       const bool ok = eng::RenderScreenshot(engine, frames > 0 ? static_cast<int>(frames) : 1, screenshot);
       std::printf("game: %s %s\n", ok ? "wrote" : "could not write", screenshot.c_str());
@@ -188,6 +215,7 @@ int main(int argc, char** argv) {
     summary.Finish(engine);
     std::printf("game: ran %lld frames (%.2f s of game time) in scene %d\n", engine.frameCount(),
                 engine.time(), engine.activeScene().buildIndex);
+    if (g_stopSignal) std::printf("game: stopped by %s\n", g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "game: %s\n", e.what());
     return 1;

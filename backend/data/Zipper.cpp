@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/data/Base64.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/data/Bzip2.h"
 #include "platform/text/Utf8.h"
 
@@ -92,11 +93,8 @@ std::optional<std::string> Zipper::ReadPackedFile(const std::filesystem::path& s
 }
 
 bool Zipper::WriteFile(const std::filesystem::path& path, std::string_view content, std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return Fail(error, "the file cannot be written: " + path.string());
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) return Fail(error, "the file cannot be written: " + path.string());
+  // A kill mid-write leaves the old file or the new one, never a cut one.
+  if (!eng::AtomicFile::Write(path, content)) return Fail(error, "the file cannot be written: " + path.string());
   return true;
 }
 

@@ -3,7 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 #include "platform/engine/Debug.h"
+#include "platform/engine/DeviceId.h"
 #include "platform/engine/Engine.h"
 
 namespace eng {
@@ -21,7 +26,8 @@ std::string Application::platform = "LinuxPlayer";
 bool Application::isEditor = false;
 NetworkReachability Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 
-std::string SystemInfo::deviceUniqueIdentifier = "linux-device-0001";
+// Set from the data folder's device-id file when the engine starts.
+std::string SystemInfo::deviceUniqueIdentifier;
 std::string SystemInfo::deviceName = "Linux";
 std::string SystemInfo::deviceModel = "PC";
 std::string SystemInfo::operatingSystem = "Linux";
@@ -34,13 +40,24 @@ int Screen::sleepTimeout = -2;
 const std::string& Application::persistentDataPath() { return g_persistent; }
 const std::string& Application::dataPath() { return g_packaged; }
 
+bool Application::MakeDataFolder(const std::filesystem::path& path) {
+  std::filesystem::path folder = path.lexically_normal();
+  if (!folder.has_filename() && folder.has_parent_path()) folder = folder.parent_path();
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+  return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && std::filesystem::is_directory(folder, ec));
+}
+
 void Application::Configure(const std::string& persistentData, const std::string& packagedData) {
   g_persistent = persistentData.empty() ? std::string(".") : persistentData;
   if (!packagedData.empty()) g_packaged = packagedData;
-  std::error_code ec;
-  std::filesystem::create_directories(g_persistent, ec);
-  if (ec) Debug::LogError("Application: cannot make the data folder '" + g_persistent + "': " + ec.message());
+  const std::filesystem::path folder(g_persistent);
+  if (!MakeDataFolder(folder)) Debug::LogError("Application: cannot make the data folder '" + g_persistent + "'");
   g_urls.clear();
+  // Without a data folder (tools, some tests) nothing is kept: the id lasts for this run.
+  SystemInfo::deviceUniqueIdentifier =
+      persistentData.empty() ? DeviceId::NewId() : DeviceId::LoadOrCreate(folder);
 }
 
 void Application::Quit() {

@@ -1,6 +1,7 @@
 #pragma once
 // The app's place on the device: its data folders, device facts and a few screen and quality
 // settings. On this machine the facts are settings with plain defaults that tests can change.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct Application {
   // Folder of the packaged data (assets/).
   static const std::string& dataPath();
   static void Configure(const std::string& persistentData, const std::string& packagedData);
+  // Makes the data folder (and what leads to it) when it is missing. The folder holds the
+  // device id, the access token and the accounts, so one made here is its user's alone
+  // (0700); one that exists is left as its owner set it. False when it cannot be made.
+  static bool MakeDataFolder(const std::filesystem::path& folder);
 
   static std::string version;       // the app's version name
   static std::string identifier;    // the package id

@@ -694,6 +694,8 @@ void Engine::Step(float dt) {
   ProcessDestroys();
   ProcessSceneLoads();
   CompactObjects();
+  // What this frame stored (a run's end, a spent charge) reaches the disk now, not at exit.
+  PlayerPrefs::SaveIfChanged();
 }
 
 void Engine::RunFixedStep() {

@@ -1,6 +1,8 @@
 #include "platform/engine/PlayerPrefs.h"
 
+#include <chrono>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,11 +10,9 @@
 #include <sstream>
 #include <variant>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
 
 namespace eng {
@@ -24,6 +24,7 @@ struct Store {
   std::string folder;
   std::map<std::string, Value, std::less<>> values;
   bool dirty = false;
+  std::optional<std::chrono::steady_clock::time_point> lastWrite;
 };
 
 Store& store() {
@@ -32,16 +33,6 @@ Store& store() {
 }
 
 constexpr const char* kFileName = "prefs.json";
-
-bool writeAll(int fd, const std::string& data) {
-  size_t off = 0;
-  while (off < data.size()) {
-    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-    if (n < 0) return false;
-    off += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 void load(Store& s) {
   s.values.clear();
@@ -161,22 +152,28 @@ bool PlayerPrefs::Save() {
   }
   const std::string data = j.dump(1);
   const std::string path = filePath();
-  const std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-  if (fd >= 0) ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    std::remove(tmp.c_str());
-    Debug::LogError("PlayerPrefs: could not save the preferences to '" + path + "'");
+  std::string why;
+  if (!AtomicFile::Write(path, data, &why)) {
+    Debug::LogError("PlayerPrefs: could not save the preferences to '" + path + "' (" + why + ")");
     return false;
   }
   s.dirty = false;
+  s.lastWrite = std::chrono::steady_clock::now();
   return true;
+}
+
+void PlayerPrefs::SaveIfChanged(double minInterval) {
+  auto& s = store();
+  if (!s.dirty || s.folder.empty()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (s.lastWrite && std::chrono::duration<double>(now - *s.lastWrite).count() < minInterval) return;
+  // A failed write logs once and is not retried every frame.
+  if (!Save()) s.lastWrite = now;
 }
 
 void PlayerPrefs::Open(const std::string& folder) {
   store().folder = folder;
+  store().lastWrite.reset();
   load(store());
 }
 
@@ -185,6 +182,7 @@ void PlayerPrefs::Close() {
   store().values.clear();
   store().folder.clear();
   store().dirty = false;
+  store().lastWrite.reset();
 }
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 // Frames drawn without a visible window, for looking at a run without a person at the screen.
-#include <fstream>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/render/Framebuffer.h"
 #include "platform/render/GL.h"
@@ -71,20 +71,10 @@ bool RenderScreenshot(Engine& engine, int frames, const std::string& pngPath, co
     Debug::LogError("Screenshot: the picture could not be encoded");
     return false;
   }
-  // Written beside the target and renamed over it, so a reader never sees half a file.
-  const std::string tmp = pngPath + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    if (!f) {
-      Debug::LogError("Screenshot: cannot write " + pngPath);
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), pngPath.c_str()) != 0) {
+  // A reader (or a kill) never meets half a picture; a picture is for sharing (0644).
+  const std::string_view bytes(reinterpret_cast<const char*>(png->data()), png->size());
+  if (!AtomicFile::Write(pngPath, bytes, nullptr, 0644)) {
     Debug::LogError("Screenshot: cannot write " + pngPath);
-    std::remove(tmp.c_str());
     return false;
   }
   return true;

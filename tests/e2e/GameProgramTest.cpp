@@ -2,6 +2,14 @@
 // is tested: the route, the log echo, scripted taps, the offline device.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "GameProcess.h"
@@ -104,4 +112,98 @@ TEST_F(Tapping, ATapClicksTheActiveButtonOfThatNameOnce) {
   EXPECT_EQ(0, hidden);
   EXPECT_EQ(1, shown);
   EXPECT_EQ((std::vector<std::string>{"tap: Play", "tap: Missing not found"}), route);
+}
+
+// ---- what the program leaves on disk ----
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+unsigned ModeOf(const std::filesystem::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// A stored int of prefs.json, or nothing.
+std::optional<int> StoredInt(const std::string& dataDir, const std::string& key) {
+  auto j = nlohmann::json::parse(ReadFile(std::filesystem::path(dataDir) / "prefs.json"), nullptr, false);
+  if (!j.is_object() || !j.contains(key)) return std::nullopt;
+  return j[key]["value"].get<int>();
+}
+
+}  // namespace
+
+// A solo run with the automatic gas ends on its own within a few seconds of wall time; the
+// program then goes on (no --autopilot) until it is stopped.
+TEST_F(GameProgram, ARunsRecordsSurviveASigtermOrAKillAfterItsEnd) {
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGKILL");
+    std::filesystem::remove_all(dataDir_);
+    GameProcess game({"--scene", "2", "--headless", "--seconds", "3000", "--data-dir", dataDir_});
+    ASSERT_TRUE(game.WaitForOutput("\nend: ", std::chrono::seconds(90))) << game.output();
+    if (sig == SIGKILL) std::this_thread::sleep_for(std::chrono::seconds(1));
+    game.Signal(sig);
+    const int status = game.Wait();
+    if (sig == SIGTERM) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.output();
+      EXPECT_TRUE(Has(game.output(), "game: stopped by SIGTERM")) << game.output();
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status));
+    }
+    const std::optional<int> best = StoredInt(dataDir_, "BestScore");
+    ASSERT_TRUE(best) << ReadFile(std::filesystem::path(dataDir_) / "prefs.json");
+    EXPECT_GT(*best, 0);
+    EXPECT_EQ(5, StoredInt(dataDir_, "LeftGames"));  // the run's charge, spent
+    EXPECT_EQ(1, StoredInt(dataDir_, "TotalHighwayPlays"));
+    // The car adds its coins to the total when it goes (its OnDisable): on a clean stop.
+    if (sig == SIGTERM) EXPECT_TRUE(StoredInt(dataDir_, "PlayerCoins"));
+  }
+}
+
+TEST_F(GameProgram, AFreshDataFolderAndItsSecretsAreTheUsersAlone) {
+  const mode_t saved = ::umask(022);
+  const auto folder = std::filesystem::path(dataDir_) / "fresh" / "data";
+  int status = 0;
+  const std::string out = GameProcess::Run({"--scene", "2", "--headless", "--frames", "5", "--data-dir", folder.string()}, &status);
+  ::umask(saved);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_EQ(0700u, ModeOf(folder));
+  for (const char* file : {"backend.db", "prefs.json", "device-id"}) EXPECT_EQ(0600u, ModeOf(folder / file)) << file;
+  // The device id is never printed.
+  const std::string id = ReadFile(folder / "device-id").substr(0, 32);
+  const std::string logged = GameProcess::Run({"--scene", "0", "--headless", "--log", "--frames", "2", "--data-dir", folder.string()});
+  EXPECT_EQ(std::string::npos, logged.find(id)) << logged;
+}
+
+TEST_F(GameProgram, ADamagedBackendDatabaseIsMovedAsideAndTheGameStartsFresh) {
+  const auto db = std::filesystem::path(dataDir_) / "backend.db";
+  for (const std::string damage : {std::string(4096, '\x5a'), std::string("SQLite format 3") + std::string(8000, '\1')}) {
+    for (auto& e : std::filesystem::directory_iterator(dataDir_)) std::filesystem::remove_all(e.path());
+    { std::ofstream(db, std::ios::binary) << damage; }
+    int status = 0;
+    const std::string out =
+        GameProcess::Run({"--scene", "0", "--headless", "--log", "--frames", "2", "--data-dir", dataDir_}, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_TRUE(Has(out, "the backend database was damaged; it is kept as ")) << out;
+    int kept = 0;
+    for (auto& e : std::filesystem::directory_iterator(dataDir_)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("backend.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos &&
+          name.find("-shm") == std::string::npos) {
+        ++kept;
+        EXPECT_EQ(damage, ReadFile(e.path()));
+      }
+    }
+    EXPECT_EQ(1, kept);
+    // The fresh one works: the next start finds nothing wrong.
+    const std::string again = GameProcess::Run({"--scene", "0", "--headless", "--log", "--frames", "2", "--data-dir", dataDir_});
+    EXPECT_FALSE(Has(again, "damaged")) << again;
+  }
 }

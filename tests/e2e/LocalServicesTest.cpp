@@ -11,7 +11,9 @@
 #include "backend/transport/RequestHelper.h"
 #include "backend/transport/ServerAccess.h"
 #include "platform/engine/Application.h"
+#include "platform/net/HttpClient.h"
 #include "platform/services/GameServices.h"
+#include "servers/backend/BackendServer.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -70,7 +72,7 @@ TEST_F(LocalServicesTest, TheEmbeddedBackendServesTheKitAndKeepsItsAccounts) {
     services.Attach(engine());
     KelvraKit& kit = MakeKit();
 
-    SystemInfo::deviceUniqueIdentifier = "local-services-device";
+    // The guest is this data folder's device.
     auto guest = SignIn([&](auto cb) { kit.AnonymousLogin("Rider", cb, ""); });
     ASSERT_TRUE(guest);
     guestId = guest->Id;
@@ -102,6 +104,59 @@ TEST_F(LocalServicesTest, TheEmbeddedBackendServesTheKitAndKeepsItsAccounts) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->Id, *guestId);
   engine_.reset();
+}
+
+TEST_F(LocalServicesTest, TwoFreshDataFoldersAreTwoGuestAccountsOnOneBackend) {
+  srv::BackendServer backend;
+  backend.Start("127.0.0.1", 0);
+  const std::string first = dataDir_;
+  const std::string second = testsupport::FreshDataDir("second-install");
+  auto guestIn = [&](const std::string& folder) {
+    engine_.reset();
+    dataDir_ = folder;
+    StartEngine();
+    app::LocalServices services({backend.baseUrl(), folder});
+    services.Attach(engine());
+    KelvraKit& kit = MakeKit();
+    kit.LogOut();
+    auto guest = SignIn([&](auto cb) { kit.AnonymousLogin("Rider", cb, ""); });
+    engine_.reset();  // the program ends before its services
+    return guest ? guest->Id : -1;
+  };
+  const std::int64_t a = guestIn(first), b = guestIn(second), aAgain = guestIn(first);
+  std::filesystem::remove_all(second);
+  dataDir_ = first;
+  StartEngine();
+  EXPECT_GT(a, 0);
+  EXPECT_GT(b, 0);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, aAgain);  // the same install signs in to the same account
+  backend.Stop();
+}
+
+TEST_F(LocalServicesTest, TheKitsRequestInFlightPacesTheLoopToTheWallClock) {
+  srv::BackendServerOptions slow;
+  slow.neverAnswer = true;
+  srv::BackendServer backend(slow);
+  backend.Start("127.0.0.1", 0);
+  {
+    app::LocalServices services({backend.baseUrl(), dataDir_});
+    services.Attach(engine());
+    engine().setPacing(eng::Pacing::Auto);
+    EXPECT_FALSE(engine().somethingOpen());
+    auto request = HttpRequest::Get(backend.baseUrl() + "api/version");
+    ASSERT_TRUE(ServerAccess::httpClient->Send(request));
+    EXPECT_TRUE(engine().somethingOpen());
+    // 31 frames of 1/60 s: at least half a second of wall time while the request hangs.
+    const auto start = std::chrono::steady_clock::now();
+    Frames(31);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.49);
+    request->Abort();
+    EXPECT_FALSE(engine().somethingOpen());
+    engine_.reset();
+  }
+  backend.Stop();
+  StartEngine();
 }
 
 TEST_F(LocalServicesTest, AGivenAddressIsUsedAsItIsAndABadOneIsRefused) {

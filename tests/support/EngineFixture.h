@@ -3,6 +3,7 @@
 // data folder per test (removed afterwards).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,7 +14,11 @@
 
 namespace testsupport {
 
-inline std::string FreshDataDir(const std::string& tag) {
+// One folder, never a nest: a parameterised test's name ("Case/0") would make a parent
+// folder that removing the folder leaves behind.
+inline std::string FreshDataDir(std::string tag) {
+  for (char& c : tag)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
   auto dir = std::filesystem::temp_directory_path() /
              ("game-test-" + tag + "-" + std::to_string(::getpid()) + "-" +
               std::to_string(reinterpret_cast<std::uintptr_t>(&tag)));
@@ -27,6 +32,11 @@ class EngineTest : public ::testing::Test {
   explicit EngineTest(float frameTime = 1.0f / 60.0f) : frameTime_(frameTime) {}
 
   void SetUp() override {
+    // A test that sets up again (a fresh engine per case) gives back the folder of the last.
+    if (!dataDir_.empty()) {
+      engine_.reset();
+      std::filesystem::remove_all(dataDir_);
+    }
     dataDir_ = FreshDataDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     StartEngine();
   }

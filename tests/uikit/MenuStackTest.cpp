@@ -6,6 +6,7 @@
 
 #include "support/EngineFixture.h"
 #include "platform/tween/DOTween.h"
+#include "platform/engine/Route.h"
 #include "platform/ui/canvas/Canvas.h"
 #include "uikit/menus/MainMenu.h"
 #include "uikit/menus/MenuManager.h"
@@ -277,6 +278,84 @@ TEST_F(MenuStack, AMissingTemplateIsAConfigurationFault) {
   } catch (const MissingReferenceException& e) {
     EXPECT_EQ(std::string(e.what()), "Prefab not found for type MenuSystem.Menu.MainMenu");
   }
+}
+
+// Callers fill the manager's menu and then open it: the object they fill is the one shown,
+// for a template never shown, for one whose last close destroyed it, and for a placed menu.
+TEST_F(MenuStack, TheMenuCallersFillIsTheOneThatOpensForEveryKind) {
+  // A template never shown: made now, inactive and off the stack until it is opened.
+  MainMenu* filled = manager->MainMenu.operator->();
+  ASSERT_NE(nullptr, filled);
+  EXPECT_FALSE(Active(filled));
+  EXPECT_EQ(0, StackSize());
+  EXPECT_EQ(filled->transform()->parent(), managerObject->transform());
+  EXPECT_EQ(filled, manager->MainMenu.operator->());  // reached again: the same one
+  SimpleMenu<MainMenu>::Show();
+  EXPECT_EQ(filled, Top());
+  EXPECT_TRUE(Active(filled));
+
+  // Closed with DestroyWhenClosed: the next reach makes a fresh one at once, which Show opens.
+  SimpleMenu<MainMenu>::Hide();
+  MainMenu* again = manager->MainMenu.operator->();
+  ASSERT_NE(nullptr, again);
+  EXPECT_NE(filled, again);
+  SimpleMenu<MainMenu>::Show();
+  EXPECT_EQ(again, Top());
+  Frames(1);
+  EXPECT_TRUE(again->alive());
+
+  // A placed menu is the one it names, open or closed.
+  MenuTemplate<MenuB> placed;
+  placed.menu = b;
+  EXPECT_EQ(b, placed.operator->());
+  SimpleMenu<MenuB>::Show();
+  SimpleMenu<MenuB>::Hide();
+  EXPECT_EQ(b, placed.operator->());
+
+  // A template of another kind, reached before any Show.
+  engine().RegisterPrefab("Menu_C2", [](GameObject& root) {
+    root.AddComponent<Canvas>();
+    root.AddComponent<MenuC>();
+  });
+  c->gameObject()->transform()->SetParent(nullptr, false);  // only the template's copy is under the manager
+  Destroy(c->gameObject());
+  Frames(1);
+  MenuTemplate<MenuC> made;
+  made.prefab = engine().FindPrefab("Menu_C2");
+  MenuC* copy = made.operator->();
+  ASSERT_NE(nullptr, copy);
+  SimpleMenu<MenuC>::Show();
+  EXPECT_EQ(copy, Top());
+}
+
+// A menu kind with no copy anywhere.
+class LoneMenu : public SimpleMenu<LoneMenu> {};
+
+TEST_F(MenuStack, WithNothingToMakeItFromTheMenuHasNotBeenMadeYet) {
+  MenuTemplate<LoneMenu> none;
+  try {
+    none.operator->();
+    FAIL() << "no throw";
+  } catch (const MissingReferenceException& e) {
+    EXPECT_STREQ("The menu has not been made yet.", e.what());
+  }
+  managerObject->SetActive(true);
+  Destroy(managerObject);
+  Frames(1);
+  MenuTemplate<MainMenu> orphan;
+  orphan.prefab = engine().FindPrefab("Menu_Main");
+  EXPECT_THROW(orphan.operator->(), MissingReferenceException);  // no manager to make it under
+}
+
+TEST_F(MenuStack, OpeningAndClosingAMenuPutsItOnTheRoute) {
+  std::vector<std::string> lines;
+  const int id = Route::AddListener([&](const std::string& l) { lines.push_back(l); });
+  SimpleMenu<MainMenu>::Show();
+  SimpleMenu<MenuB>::Show();
+  SimpleMenu<MenuB>::Show();  // already on top: nothing new
+  SimpleMenu<MenuB>::Hide();
+  Route::RemoveListener(id);
+  EXPECT_EQ((std::vector<std::string>{"menu MainMenu opened", "menu MenuB opened", "menu MenuB closed"}), lines);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ class MenuManager : public eng::MonoBehaviour {
   // copy carries no T. No template: MissingReferenceException.
   template <class T>
   T* CreateInstance();
+  // A copy of that template (or its placed menu) as a child of this object; null with an
+  // error line when it makes no T.
+  template <class T>
+  T* MakeFrom(MenuTemplate<T>& tmpl);
   // T's template: the first of the template fields, in declaration order, that holds a T.
   template <class T>
   MenuTemplate<T>& GetPrefab();
@@ -80,7 +84,11 @@ MenuTemplate<T>& MenuManager::GetPrefab() {
 
 template <class T>
 T* MenuManager::CreateInstance() {
-  MenuTemplate<T>& tmpl = GetPrefab<T>();
+  return MakeFrom(GetPrefab<T>());
+}
+
+template <class T>
+T* MenuManager::MakeFrom(MenuTemplate<T>& tmpl) {
   T* made = nullptr;
   if (tmpl.prefab) {
     if (eng::GameObject* go = eng::Instantiate(tmpl.prefab, transform())) {
@@ -97,8 +105,18 @@ T* MenuManager::CreateInstance() {
 
 template <class T>
 T* MenuTemplate<T>::get() const {
-  if (T* m = menu.get()) return m;
-  return Menu<T>::Instance();
+  if (T* m = menu.get(); m && !m->destroyRequested()) return m;
+  if (T* live = Menu<T>::Instance()) return live;
+  MenuManager* mgr = MenuManager::Instance();
+  if (!mgr || !prefab) return nullptr;
+  // Made now so the caller can fill it; Open shows it (and finds it as the live instance).
+  T* made = mgr->MakeFrom(const_cast<MenuTemplate<T>&>(*this));
+  if (!made) return nullptr;
+  made->gameObject()->SetActive(false);
+  Menu<T>::instance = made;
+  mgr->ApplyCamera(made);
+  made->Init();
+  return made;
 }
 
 // ---- Menu<T> ---------------------------------------------------------------------------
