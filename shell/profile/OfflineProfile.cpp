@@ -1,15 +1,11 @@
 #include "shell/profile/OfflineProfile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/engine/Application.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
 #include "shell/profile/OfflineProfileStream.h"
 
@@ -21,27 +17,14 @@ namespace {
 // KiB); a bigger file is not ours and is not read into memory.
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // A folder that cannot be written fails every save: one line says so, not one per save, until
 // a save succeeds again.
 bool failureLogged = false;
 
-void LogFailure(int error) {
+void LogFailure(const std::string& error) {
   if (failureLogged) return;
   failureLogged = true;
-  Debug::Log("The profile could not be saved: " + std::string(std::strerror(error)));
+  Debug::Log("The profile could not be saved: " + error);
 }
 
 }  // namespace
@@ -49,22 +32,13 @@ void LogFailure(int error) {
 std::string OfflineProfile::repoPath() { return Application::persistentDataPath() + "/GameRepo.bfp"; }
 
 bool OfflineProfile::Save() const {
-  const std::string path = repoPath();
-  const std::string temp = path + ".tmp";
   const std::vector<std::uint8_t> bytes = OfflineProfileStream::Write(*this);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    LogFailure(errno);
-    return false;
-  }
-  // Written and synced before the rename, so a kill at any point leaves the old file or the
-  // new one whole.
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-    LogFailure(written ? errno : error);
-    ::unlink(temp.c_str());
+  // The engine's atomic writer: a temporary file, synced and renamed over the old one, so a
+  // kill mid-save leaves the old file.
+  std::string error;
+  if (!AtomicFile::Write(repoPath(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         &error)) {
+    LogFailure(error);
     return false;
   }
   failureLogged = false;

@@ -46,8 +46,9 @@ class OfflineProfile {
   // data folder, so a test's fresh folder gets its own file.
   static std::string repoPath();
 
-  // Writes the record to a temporary file beside the profile file, syncs it and renames it
-  // over the profile file. A failure is one log line; the record in memory stays as it is.
+  // Writes the record through the engine's atomic file writer (a temporary file beside it,
+  // synced and renamed over it). A failure is one log line (one for a run of failures); the
+  // record in memory stays as it is.
   // Returns whether the file now holds this record.
   bool Save() const;
   // The record the file holds; null when there is no file or it is not exactly our record.
