@@ -1,7 +1,10 @@
 // The start scene's dialog, busy overlay and loading screens, on the real scene's menu stack.
 #include <gtest/gtest.h>
 
+#include "platform/engine/Route.h"
 #include "platform/ui/canvas/Slider.h"
+#include "platform/ui/controls/UISlider.h"
+#include "shell/loading/LoadingPageController.h"
 #include "shell/loading/LoadingScreen.h"
 #include "shell/support/StartSceneFixture.h"
 
@@ -118,11 +121,32 @@ TEST_F(StartMenus, ALoadingScreenFillsItsBarAndActivatesTheMainMenuOnceTheHeldLo
   screen->slider = GameObject::Create("Bar")->AddComponent<Slider>();
   DontDestroyOnLoad(host);
   DontDestroyOnLoad(screen->slider->gameObject());
+  int loads = 0;
+  const int listener = Route::AddListener([&](const std::string& line) {
+    if (line == "scene 1 (NewMenu)") ++loads;
+  });
   screen->LoadScreen();
   screen->LoadScreen();  // ignored: one load at a time
   EXPECT_TRUE(cover->activeSelf());
   ASSERT_TRUE(ReachesMainMenu(5));
+  Frames(20);
+  Route::RemoveListener(listener);
+  EXPECT_EQ(1, loads);
   EXPECT_FLOAT_EQ(1, screen->slider->value());
+}
+
+TEST_F(StartMenus, TheToolkitLoadingPageDoesTheSameWithItsSlider) {
+  GameObject* host = GameObject::Create("LoaderPage");
+  auto* page = host->AddComponent<LoadingPageController>();
+  GameObject* bar = GameObject::Create("Slider");
+  auto* slider = bar->AddComponent<UISlider>();
+  page->slider = bar;
+  DontDestroyOnLoad(host);
+  DontDestroyOnLoad(bar);
+  page->LoadScreen();
+  page->LoadScreen();
+  ASSERT_TRUE(ReachesMainMenu(5));
+  EXPECT_FLOAT_EQ(1, slider->value());
 }
 
 }  // namespace
