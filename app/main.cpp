@@ -19,6 +19,7 @@
 #include "platform/render/Render.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Route.h"
+#include "platform/services/GameServicesSwitch.h"
 #include "platform/services/Reachability.h"
 #include "platform/text/Localization.h"
 #include "run/ZEP_GameplayHandler.h"
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
       ->take_all();
   bool offline = false;
   cli.add_flag("--offline", offline, "The device reports no internet");
+  std::string gameServices;
+  cli.add_option("--game-services", gameServices,
+                 "The game-services sign-in stand-in: ok, fail, noemail or nonetwork (default: no account)")
+      ->check(CLI::IsMember({"ok", "fail", "noemail", "nonetwork"}));
   // ---- end of the tester's switches ----
   CLI11_PARSE(cli, argc, argv);
   // Scripts read the route and the run's lines while the game runs.
@@ -156,6 +161,7 @@ int main(int argc, char** argv) {
     app::LocalServices services({backendUrl, dataDir});
     eng::Engine engine(config);
     services.Attach(engine);
+    if (!gameServices.empty()) eng::GameServicesSwitch::Apply(engine.System<eng::GameServices>(), gameServices);
     scenes::RegisterAll(engine);
     // A developer scene asked by name replaces the build index.
     if (!devScene.empty()) {

@@ -2,6 +2,7 @@
 
 #include "devtools/testsdk/TestSdkScene.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/StartScene.h"
 #include "uikit/utilities/UIToolkitAdditions.h"
 
 namespace scenes {
@@ -11,7 +12,7 @@ void RegisterAll(eng::Engine& engine) {
   // language) go in before any scene builds a label.
   UIToolkitAdditions::Install();
   // The subsystems fill these scenes as they are built; until then they load empty.
-  engine.RegisterScene(0, "Start", [] {});
+  RegisterStart(engine);
   engine.RegisterScene(1, "NewMenu", [] {});
   RegisterGameplay(engine);
   engine.RegisterScene(3, "Intro", [] {});

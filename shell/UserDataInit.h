@@ -1,10 +1,14 @@
 #pragma once
-// The in-memory cache of the player's statistics, nickname and avatar that menus, the online
-// panel, the result page and the run read. The first copy is kept; a later one destroys its
-// own object.
+// The in-memory cache of the player's statistics, nickname and avatar that the menus, the
+// online panel, the result page and the run read without touching the profile. It sits on the
+// persistent services object, so its values outlive scene loads; the first copy is kept and a
+// later one destroys its own object. A fill copies the built profile's local record into the
+// fields, saves and pushes the profile once, and publishes the avatar in "PlayerAvatar".
+// Main thread only.
 #include <string>
 
 #include "platform/engine/EngineAll.h"
+#include "platform/scene/Texture.h"
 
 class UserDataInit : public eng::MonoBehaviour {
  public:
@@ -26,6 +30,16 @@ class UserDataInit : public eng::MonoBehaviour {
   int loseTimes = 0;
 
   void Awake() override;
+  void Start() override;
+
+  // Starts a fill `time` seconds from now when the device has any network; else nothing.
+  void Init(float time);
+  // The fill routine. Until a profile build has succeeded it waits for one instead of polling.
+  eng::Coroutine _INIT(float _time);
+  // The picture in the persistent data folder + "/ProfileImage.png", or null.
+  std::shared_ptr<eng::Texture2D> LoadTexture();
+
+  static bool SignedIn();
 
  private:
   int waitScond = 2;

@@ -8,6 +8,7 @@
 #include "platform/data/Base64.h"
 #include "platform/data/Json.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Route.h"
 
 namespace eng {
 namespace {
@@ -74,6 +75,7 @@ void GameServices::Authenticate(AuthenticateCallback callback) {
     result.first = true;
   }
   if (debugLog_) Debug::Log(std::string("GameServices: authenticate ") + (result.first ? "succeeded" : result.second));
+  Route::Event(std::string("game-services: sign-in ") + (result.first ? "ok" : "failed (" + result.second + ")"));
   pending_.emplace_back(std::move(callback), std::move(result));
 }
 

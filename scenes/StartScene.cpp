@@ -1,0 +1,227 @@
+#include "scenes/StartScene.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "backend/kit/KelvraKit.h"
+#include "backend/parameters/ParameterHelper.h"
+#include "backend/transport/RequestHelper.h"
+#include "backend/transport/ServerAccess.h"
+#include "platform/scene/Camera.h"
+#include "platform/ui/canvas/Button.h"
+#include "platform/ui/canvas/Canvas.h"
+#include "platform/ui/canvas/Image.h"
+#include "platform/ui/canvas/Text.h"
+#include "platform/text/Localization.h"
+#include "scenes/templates/UiParts.h"
+#include "shell/AvatarClass.h"
+#include "shell/UserDataInit.h"
+#include "shell/menu/DialogMenu.h"
+#include "shell/menu/LoadingMenu.h"
+#include "shell/menu/LoginMenu.h"
+#include "shell/start/InitCheckVersion.h"
+#include "shell/start/InstanceManager.h"
+#include "uikit/menus/MenuManager.h"
+#include "uikit/utilities/SmallComponents.h"
+
+using namespace eng;
+using namespace MenuSystem::Menu;
+
+namespace scenes {
+
+namespace {
+
+// ---- looks (screen pixels of the overlay canvases) -------------------------------------------
+
+constexpr int kLoginOrder = 30, kMenuOrderStep = 1;
+const Color kBackground(0.07f, 0.09f, 0.13f, 1);
+const Color kPanel(0.13f, 0.15f, 0.20f, 0.97f);
+const Color kButton(0.22f, 0.46f, 0.85f, 1);
+const Color kSecondButton(0.25f, 0.28f, 0.34f, 1);
+const Color kDim(0, 0, 0, 0.6f);
+const Color kText(1, 1, 1, 1);
+const Vector2 kMenuButton(420, 72);
+const Vector2 kDialogPanel(620, 320);
+const Vector2 kDialogButton(170, 64);
+constexpr int kSpinnerFrames = 8, kSpinnerSize = 96;
+
+std::string Term(const char* key) { return Localization::Instance().GetTranslation(key, true); }
+
+GameObject* Cover(GameObject* parent, const std::string& name) {
+  GameObject* go = UiChild(parent, name, {0, 0}, {}, {});
+  UiRect(go)->setAnchorMax({1, 1});
+  return go;
+}
+
+Image* Fill(GameObject* go, const Color& c, bool catchesPointer = true) {
+  auto* img = go->AddComponent<Image>();
+  img->setColor(c);
+  img->raycastTarget = catchesPointer;
+  return img;
+}
+
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
+            int fontSize) {
+  auto* t = UiChild(parent, name, {0.5f, 0.5f}, pos, size)->AddComponent<Text>();
+  t->setText(text);
+  t->setFontSize(fontSize);
+  t->setAlignment(TextAnchor::MiddleCenter);
+  t->setColor(kText);
+  t->raycastTarget = false;
+  return t;
+}
+
+// A button named after what it does, with its caption in a child "Text".
+Button* MakeButton(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, const Color& color,
+                   Text** caption = nullptr, const std::string& text = "") {
+  GameObject* go = UiChild(parent, name, {0.5f, 0.5f}, pos, size);
+  auto* button = go->AddComponent<Button>();
+  button->targetGraphic = Fill(go, color);
+  Text* t = Label(go, "Text", text, {}, size, 28);
+  if (caption) *caption = t;
+  return button;
+}
+
+// A menu object: its own overlay canvas, hidden until the stack opens it.
+GameObject* MenuObject(GameObject* manager, const std::string& name, int order) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetParent(manager->transform(), false);
+  MakeOverlayCanvas(go, order);
+  UiRect(go)->setAnchorMin({0, 0});
+  UiRect(go)->setAnchorMax({1, 1});
+  go->SetActive(false);
+  return go;
+}
+
+template <class T>
+std::function<void()> Call(T* target, void (T::*method)()) {
+  Ref<T> ref(target);
+  return [ref, method] {
+    if (ref) (ref.get()->*method)();
+  };
+}
+
+LoginMenu* BuildLoginMenu(GameObject* manager) {
+  GameObject* go = MenuObject(manager, "LoginMenu", kLoginOrder);
+  auto* menu = go->AddComponent<LoginMenu>();
+  menu->DestroyWhenClosed = false;
+  Fill(Cover(go, "Background"), kBackground);
+  Label(go, "Title", Term("LoginTitle"), {0, 170}, {900, 90}, 52);
+  // The two buttons are named after the methods they call.
+  Button* guest = MakeButton(go, "GuestLogin", {0, 10}, kMenuButton, kButton, nullptr, Term("GuestLoginButton"));
+  guest->onClick.AddListener(Call(menu, &LoginMenu::GuestLogin));
+  Button* google =
+      MakeButton(go, "GoogleLogin", {0, -90}, kMenuButton, kSecondButton, nullptr, Term("GoogleLoginButton"));
+  google->onClick.AddListener(Call(menu, &LoginMenu::GoogleLogin));
+  return menu;
+}
+
+DialogMenu* BuildDialog(GameObject* manager) {
+  GameObject* go = MenuObject(manager, "DialogMenu", kLoginOrder + kMenuOrderStep);
+  auto* dialog = go->AddComponent<DialogMenu>();
+  dialog->DestroyWhenClosed = false;
+  dialog->DisableMenusUnderneath = false;  // the menu below stays in view, dimmed
+  Fill(Cover(go, "Dim"), kDim);             // and takes no taps
+  GameObject* panel = UiChild(go, "Panel", {0.5f, 0.5f}, {}, kDialogPanel);
+  Fill(panel, kPanel);
+  dialog->Message = Label(panel, "Message", "", {0, 60}, {kDialogPanel.x - 40, 150}, 30);
+  Text* t1 = nullptr;
+  Text* t2 = nullptr;
+  Text* t3 = nullptr;
+  const float y = -90, step = kDialogButton.x + 24;
+  // One button: button1 in the middle; two: button2 and button3; three: all of them.
+  dialog->button1 = MakeButton(panel, "button1", {0, y}, kDialogButton, kButton, &t1);
+  dialog->button2 = MakeButton(panel, "button2", {-step / 2, y}, kDialogButton, kButton, &t2);
+  dialog->button3 = MakeButton(panel, "button3", {step / 2, y}, kDialogButton, kSecondButton, &t3);
+  dialog->button1Text = t1;
+  dialog->button2Text = t2;
+  dialog->button3Text = t3;
+  return dialog;
+}
+
+// A ring of dots, one of them lit: frame i lights dot i.
+std::vector<std::shared_ptr<Sprite>> SpinnerFrames() {
+  std::vector<std::shared_ptr<Sprite>> frames;
+  constexpr float kPi = 3.14159265f;
+  for (int f = 0; f < kSpinnerFrames; ++f) {
+    auto texture = Texture2D::Create(kSpinnerSize, kSpinnerSize);
+    const float c = kSpinnerSize / 2.0f, ring = kSpinnerSize * 0.36f, dot = kSpinnerSize * 0.08f;
+    for (int y = 0; y < kSpinnerSize; ++y) {
+      for (int x = 0; x < kSpinnerSize; ++x) {
+        Color px(0, 0, 0, 0);
+        for (int d = 0; d < kSpinnerFrames; ++d) {
+          const float a = 2 * kPi * static_cast<float>(d) / kSpinnerFrames;
+          const float dx = static_cast<float>(x) - (c + ring * std::sin(a));
+          const float dy = static_cast<float>(y) - (c + ring * std::cos(a));
+          if (dx * dx + dy * dy <= dot * dot) {
+            const int age = (f - d + kSpinnerFrames) % kSpinnerFrames;
+            px = Color(1, 1, 1, 1.0f - 0.11f * static_cast<float>(age));
+          }
+        }
+        texture->SetPixel(x, y, px);
+      }
+    }
+    texture->Apply();
+    auto sprite = Sprite::Create(texture, Rect(0, 0, kSpinnerSize, kSpinnerSize));
+    sprite->name = "Loading" + std::to_string(f);
+    frames.push_back(sprite);
+  }
+  return frames;
+}
+
+LoadingMenu* BuildLoadingOverlay(GameObject* manager) {
+  GameObject* go = MenuObject(manager, "LoadingMenu", kLoginOrder + 2 * kMenuOrderStep);
+  auto* overlay = go->AddComponent<LoadingMenu>();
+  overlay->DestroyWhenClosed = false;
+  overlay->DisableMenusUnderneath = false;
+  Fill(Cover(go, "Cover"), kDim);  // takes every tap while something is pending
+  GameObject* spinner = UiChild(go, "Spinner", {0.5f, 0.5f}, {}, {kSpinnerSize, kSpinnerSize});
+  overlay->image = Fill(spinner, Color(1, 1, 1, 1), false);
+  static const auto frames = SpinnerFrames();
+  overlay->sprites = frames;
+  return overlay;
+}
+
+void BuildServices(GameObject& root) {
+  root.setName(kServicesTemplate);  // the name the bootstrap looks for
+  auto* kit = root.AddComponent<KelvraSDK::KelvraKit>();
+  kit->GameID = kGameId;
+  kit->ProfileAvatarPlaceholder = Texture2D::Solid(2, 2, Color(0.6f, 0.6f, 0.6f, 1));
+  root.AddComponent<KelvraSDK::RequestHelper>();
+  root.AddComponent<KelvraSDK::ServerAccess>();
+  root.AddComponent<KelvraSDK::ParameterHelper>();
+  root.AddComponent<InstanceManager>();
+  root.AddComponent<UserDataInit>();
+  root.AddComponent<DontDestroy>();
+}
+
+}  // namespace
+
+void RegisterServicesTemplate(Engine& engine) { engine.RegisterPrefab(kServicesTemplate, BuildServices); }
+
+void BuildStartScene() {
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->setTag("MainCamera");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = kBackground;
+
+  GameObject* managerObj = GameObject::Create("MenuManager");
+  auto* manager = managerObj->AddComponent<MenuManager>();
+  manager->LoginMenu.menu = BuildLoginMenu(managerObj);
+  manager->DialogMenu.menu = BuildDialog(managerObj);
+  manager->LoadingMenu.menu = BuildLoadingOverlay(managerObj);
+
+  GameObject* boot = GameObject::Create("InitCheckVersion");
+  auto* init = boot->AddComponent<InitCheckVersion>();
+  init->test = StartSceneSettings::developerMode;
+  init->DontDestroyObj = Resources::LoadPrefab(kServicesTemplate);
+}
+
+void RegisterStart(Engine& engine) {
+  RegisterServicesTemplate(engine);
+  engine.RegisterScene(kStartSceneIndex, "Start", [] { BuildStartScene(); });
+}
+
+}  // namespace scenes
