@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/LocalRoomService.h"
 #include "app/LocalServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/Application.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
   std::string backendUrl;
   cli.add_option("--backend-url", backendUrl,
                  "Address of a backend run elsewhere (http://host:port/); without it the backend runs inside the game");
+  std::string roomUrl;
+  app::AddRoomUrlOption(cli, roomUrl);
   CLI11_PARSE(cli, argc, argv);
 
   std::optional<scenes::Autopilot::Goal> goal;
@@ -96,8 +99,10 @@ int main(int argc, char** argv) {
 
   try {
     app::LocalServices services({backendUrl, dataDir});
+    app::LocalRoomService room(roomUrl, services.backendUrl());
     eng::Engine engine(config);
     services.Attach(engine);
+    room.Attach(engine);
     scenes::RegisterAll(engine);
     // Started straight on the gameplay scene no menu has written the control scheme: drive
     // with the automatic gas, as the scene is meant to be played headless. Nor has the charge
