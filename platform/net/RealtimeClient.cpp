@@ -281,6 +281,8 @@ void RealtimeClient::Service() {
   while (r > 0) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
+        // Streams are few and small; ENet's throttle would drop some whenever round trips vary.
+        enet_peer_throttle_configure(peer_, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
         out_.clear();
         WireWriter(out_).op(Op::SignIn).u16(rt::kProtocolVersion).text(authUserId_).text(authToken_);
         Send(out_, true);

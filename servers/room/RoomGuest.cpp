@@ -126,6 +126,8 @@ void RoomGuest::Service(int waitMs) {
   int r = enet_host_service(host_, &ev, static_cast<enet_uint32>(waitMs));
   while (r > 0) {
     if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+      // Once connected (a configure sent earlier would spoil the handshake): no stream dropping.
+      enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
       std::lock_guard lock(mutex_);
       connected_ = true;
     } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {

@@ -1,6 +1,9 @@
 #include "servers/room/RoomServer.h"
 
 #include <enet/enet.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <time.h>
 
 #include <algorithm>
 #include <charconv>
@@ -68,6 +71,14 @@ int RoomServer::Start(const std::string& host, int port) {
   host_handle_ = enet_host_create(&address, options_.maxPeers, eng::rt::kChannelCount, 0, 0);
   if (!host_handle_) throw std::runtime_error("room server cannot listen on " + host + ":" + std::to_string(port));
   host_handle_->maximumPacketSize = kEnetPacketLimit;
+  // Thousands of peers fill ENet's 256 KiB socket buffers within a few milliseconds; a larger
+  // one rides out a moment without the CPU (forced where allowed, else up to the system cap).
+  for (int option : {SO_RCVBUF, SO_SNDBUF}) {
+    const int bytes = 4 * 1024 * 1024;
+    const int forced = option == SO_RCVBUF ? SO_RCVBUFFORCE : SO_SNDBUFFORCE;
+    if (setsockopt(host_handle_->socket, SOL_SOCKET, forced, &bytes, sizeof bytes) != 0)
+      setsockopt(host_handle_->socket, SOL_SOCKET, option, &bytes, sizeof bytes);
+  }
   ENetAddress bound{};
   enet_socket_get_address(host_handle_->socket, &bound);
   host_ = host;
@@ -83,6 +94,15 @@ void RoomServer::Stop() {
   stop_ = true;
   thread_.join();
   tokens_.reset();
+}
+
+double RoomServer::serviceThreadCpuSeconds() const {
+  if (!thread_.joinable()) return 0;
+  clockid_t id;
+  if (pthread_getcpuclockid(const_cast<std::thread&>(thread_).native_handle(), &id) != 0) return 0;
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 void RoomServer::Loop() {
@@ -140,6 +160,8 @@ void RoomServer::OnConnect(ENetPeer* peer) {
   s->streamTokens = options_.streamsBurst;
   peer->data = s.get();
   enet_peer_timeout(peer, 0, options_.timeoutMinimumMs, options_.timeoutMaximumMs);
+  // ENet would drop a share of the streams whenever round trips vary; a relay must not.
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
   sessions_[s->id] = std::move(s);
   counters_.sessions = static_cast<int>(sessions_.size());
 }

@@ -91,6 +91,8 @@ class RoomServer : public PluginHost {
     std::atomic<int> sessions{0};
   };
   const Counters& counters() const { return counters_; }
+  // CPU time the service thread has used so far (seconds); for the benchmark.
+  double serviceThreadCpuSeconds() const;
 
  private:
   void Loop();
