@@ -286,6 +286,13 @@ void EndlessMode::OnInactive(Room& room, Actor& actor, RoomClock::time_point now
   SendRoster(room);
 }
 
+void EndlessMode::OnRejoined(Room& room, Actor& actor, RoomClock::time_point now) {
+  auto it = racers_.find(actor.number);
+  if (it == racers_.end() || started_ || !it->second.left) return;
+  it->second.left = false;  // back in the lobby; it asks for a position again with 28
+  SendRoster(room);
+}
+
 void EndlessMode::OnRemoved(Room& room, const Actor& actor, RoomClock::time_point now) {
   auto it = racers_.find(actor.number);
   if (it == racers_.end()) return;

@@ -44,6 +44,7 @@ class EndlessMode : public RoomPlugin {
   void OnEvent(Room& room, Actor& actor, std::uint8_t code, const eng::RealtimeValue& content,
                RoomClock::time_point now) override;
   void OnInactive(Room& room, Actor& actor, RoomClock::time_point now) override;
+  void OnRejoined(Room& room, Actor& actor, RoomClock::time_point now) override;
   void OnRemoved(Room& room, const Actor& actor, RoomClock::time_point now) override;
   void Tick(Room& room, RoomClock::time_point now) override;
 

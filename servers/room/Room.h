@@ -95,6 +95,8 @@ class RoomPlugin {
                        RoomClock::time_point now) {}
   // The actor left as inactive or lost its connection; its seat is kept for the time-to-live.
   virtual void OnInactive(Room& room, Actor& actor, RoomClock::time_point now) {}
+  // The actor took its kept seat back within the time-to-live.
+  virtual void OnRejoined(Room& room, Actor& actor, RoomClock::time_point now) {}
   // The actor's seat is gone (left for good, or its time-to-live ran out).
   virtual void OnRemoved(Room& room, const Actor& actor, RoomClock::time_point now) {}
   virtual void Tick(Room& room, RoomClock::time_point now) {}

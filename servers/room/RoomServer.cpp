@@ -496,6 +496,7 @@ void RoomServer::Rejoin(Session& s, const std::string& name) {
     WireWriter(out_).op(Op::Instantiated).i32(c.viewId).i32(c.owner).text(c.prefab).vec3(c.position).quat(c.rotation);
     Send(s, out_);
   }
+  if (room.plugin) room.plugin->OnRejoined(room, *seat, RoomClock::now());
 }
 
 void RoomServer::LeaveRoom(Session& s, bool becomeInactive, RoomClock::time_point now) {

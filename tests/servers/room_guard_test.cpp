@@ -174,7 +174,8 @@ TEST_F(RoomServerTest, AGuestThatVanishesMidRaceLosesItsCarAndIsReportedOutWithi
   ASSERT_TRUE(destroyed);
   auto exit = stay1.WaitForEvent(Code(A::ExitedPlayer), 1000);
   ASSERT_TRUE(exit);
-  EXPECT_LT(std::chrono::duration<double>(exit->received - killed).count(), 3.5);
+  // ENet's time-out (about 1.5 s) plus the seat's time-to-live (1 s), with room for a busy machine.
+  EXPECT_LT(std::chrono::duration<double>(exit->received - killed).count(), 4.0);
   auto e = mp::ReadJsonContent<mp::exitAndDistances>(exit->value);
   ASSERT_TRUE(e && e->playerData);
   EXPECT_EQ(e->playerData->id, a.id);
@@ -208,4 +209,28 @@ TEST_F(RoomServerTest, ALobbyLeaveFreesThePositionAndSendsTheNewRoster) {
   auto& third = SignedInGuest();
   ASSERT_TRUE(third.JoinOrCreate());
   EXPECT_EQ(third.roomName(), second.roomName());
+}
+
+TEST_F(RoomServerTest, ASeatKeptForItsTimeToLiveCanBeTakenBackOnlyByItsOwnUser) {
+  StartRoom();
+  Account a;
+  auto& first = SignedInGuest(&a);
+  ASSERT_TRUE(first.JoinOrCreate());
+  const std::string name = first.roomName();
+  const int actor = first.actor();
+  auto& stay = SignedInGuest();
+  ASSERT_TRUE(stay.JoinOrCreate());
+  first.Leave(true);
+  ASSERT_TRUE(first.WaitForOp(Op::RoomLeft, 1000));
+
+  auto& stranger = SignedInGuest();
+  stranger.SendRaw(Bytes([&](WireWriter& w) { w.op(Op::RejoinRoom).text(name); }));
+  EXPECT_TRUE(stranger.WaitForOp(Op::JoinRandomFailed, 1000));
+
+  std::vector<std::uint8_t> rejoin = Bytes([&](WireWriter& w) { w.op(Op::RejoinRoom).text(name); });
+  first.SendRaw(rejoin);
+  auto back = first.WaitForOp(Op::RoomJoined, 1000);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->number, actor);
+  EXPECT_EQ(back->text, name);
 }

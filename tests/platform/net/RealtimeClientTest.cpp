@@ -3,7 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/net/NetworkRigidbodyView.h"
 #include "platform/net/NetworkView.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/net/RealtimeClient.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/room/RoomGuest.h"
@@ -231,4 +233,41 @@ TEST_F(RealtimeClientTest, NetworkedObjectsAreMadeOnTheOthersStreamFromTheirOwne
   guest->Leave(false);
   ASSERT_TRUE(FramesUntil([&] { return !copy; }));
   EXPECT_TRUE(mine != nullptr && client().InRoom());
+}
+
+TEST_F(RealtimeClientTest, AClientThatDroppedOutTakesBackItsSeatWhileTheRoomKeepsIt) {
+  ASSERT_TRUE(ToRoom());
+  const std::string name = client().roomName();
+  const int actor = client().LocalActorNr();
+  client().Disconnect();
+  engine().Step();
+  ASSERT_TRUE(client().ReconnectAndRejoin());
+  ASSERT_TRUE(FramesUntil([&] { return client().InRoom(); }));
+  EXPECT_EQ(client().roomName(), name);
+  EXPECT_EQ(client().LocalActorNr(), actor);
+}
+
+TEST_F(RealtimeClientTest, ARigidbodyViewHandsTheOwnersVelocitiesToTheRemoteCopy) {
+  engine().RegisterPrefab("Body", [](GameObject& go) {
+    go.AddComponent<Rigidbody>()->setUseGravity(false);
+    go.AddComponent<NetworkRigidbodyView>();
+  });
+  ASSERT_TRUE(ToRoom());
+  auto guest = Guest();
+  ASSERT_TRUE(guest->JoinOrCreate());
+  const std::int32_t view = guest->actor() * 1000 + 1;
+  guest->Instantiate(view, "Body");
+  Rigidbody* body = nullptr;
+  ASSERT_TRUE(FramesUntil([&] {
+    for (auto* v : FindObjectsOfType<NetworkView>())
+      if (v->viewID == view) body = v->GetComponent<Rigidbody>();
+    return body != nullptr;
+  }));
+  guest->Stream(view, {Vector3(0, 0, 25), Vector3(0, 1, 0)});
+  ASSERT_TRUE(FramesUntil([&] { return body->velocity().z > 24; }));
+  EXPECT_EQ(body->angularVelocity(), Vector3(0, 1, 0));
+  // A value of the wrong type leaves the body as it is.
+  guest->Stream(view, {std::string("fast"), Vector3(0, 2, 0)});
+  FramesUntil([] { return false; }, 100);
+  EXPECT_GT(body->velocity().z, 20);
 }
