@@ -24,7 +24,7 @@ using eng::rt::Op;
 
 double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 
-int LoaderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() - 2, 2u, 12u)); }
+int LoaderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u)); }
 
 // The protocol check alone: the token names its account ("t<id>").
 srv::RoomServerOptions RelayOptions() {
@@ -83,7 +83,7 @@ bool SetUpRooms(std::vector<Guest>& guests, int rooms, int port, int firstId) {
 }
 
 struct RelayResult {
-  std::uint64_t sent = 0, received = 0;
+  std::uint64_t sent = 0, received = 0, loops = 0;
   std::vector<float> latencyMs;
 };
 
@@ -96,6 +96,7 @@ void StreamFor(std::vector<Guest>& guests, double warmup, double seconds, RelayR
   for (;;) {
     double now = Seconds(Clock::now());
     if (now >= end + 0.2) break;
+    ++out.loops;
     for (auto& g : guests) {
       if (now < end && now >= g.nextSend) {
         g.nextSend += 0.05;
@@ -111,6 +112,8 @@ void StreamFor(std::vector<Guest>& guests, double warmup, double seconds, RelayR
         out.latencyMs.push_back(static_cast<float>((Seconds(m.received) - *ts) * 1000));
       }
     }
+    // The loader must not take the cores the server needs: a short rest between rounds.
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
 }
 
@@ -162,6 +165,7 @@ void BM_RoomsOfFourStreamingAt20Hz(benchmark::State& state) {
     const auto relayed = server.counters().streamsRelayed.load() - relayed0;
     RelayResult all;
     for (auto& r : results) {
+      all.loops += r.loops;
       all.sent += r.sent;
       all.received += r.received;
       all.latencyMs.insert(all.latencyMs.end(), r.latencyMs.begin(), r.latencyMs.end());
@@ -173,6 +177,7 @@ void BM_RoomsOfFourStreamingAt20Hz(benchmark::State& state) {
     state.counters["p50_ms"] = Percentile(all.latencyMs, 0.50);
     state.counters["p99_ms"] = Percentile(all.latencyMs, 0.99);
     state.counters["loader_threads"] = threads;
+    state.counters["loader_loop_ms"] = all.loops ? 1000.0 * wall * threads / static_cast<double>(all.loops) : 0;
     state.counters["refused"] = static_cast<double>(server.counters().refused.load());
     state.counters["sessions"] = server.counters().sessions.load();
     perThread.clear();

@@ -223,8 +223,8 @@ bool RealtimeClient::RaiseEvent(std::uint8_t eventCode, const RealtimeValue& con
   if (!InRoom()) return false;
   out_.clear();
   WireWriter(out_).op(Op::RaiseEvent).u8(eventCode).value(content);
-  // Events are few and small; even an unreliable one keeps the reliable channel's order.
-  return Send(out_, true) || !sendReliable;
+  // Events are few and small: an unreliable one goes the reliable way too, keeping their order.
+  return Send(out_, true);
 }
 
 GameObject* RealtimeClient::Instantiate(std::string_view prefabName, const Vector3& position, const Quaternion& rotation) {

@@ -40,6 +40,7 @@ constexpr std::size_t kEnetPacketLimit = 2 * 1024 * 1024;  // what ENet itself r
 constexpr std::size_t kMaxViewsPerActor = 16;
 constexpr std::size_t kMaxTemplateName = 64;
 constexpr std::int16_t kNoMatchFound = 32760;
+constexpr enet_uint32 kBusyBatch = 200;  // ENet takes at most 256 datagrams a pass
 
 std::optional<std::int32_t> ParseUserId(const std::string& text) {
   std::int32_t v = 0;
@@ -86,6 +87,7 @@ int RoomServer::Start(const std::string& host, int port) {
   tokens_ = std::make_unique<TokenChecker>(options_.backendUrl, options_.tokenCheck, options_.tokenWorkers);
   stop_ = false;
   thread_ = std::thread([this] { Loop(); });
+  pthread_setname_np(thread_.native_handle(), "room-service");  // to find it in top and perf
   return port_;
 }
 
@@ -109,7 +111,9 @@ void RoomServer::Loop() {
   ENetEvent ev;
   nextCount_ = RoomClock::now();
   while (!stop_) {
-    int r = enet_host_service(host_handle_, &ev, 1);
+    const auto started = RoomClock::now();
+    const enet_uint32 receivedBefore = host_handle_->totalReceivedPackets;
+    int r = enet_host_service(host_handle_, &ev, 0);
     while (r > 0) {
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: OnConnect(ev.peer); break;
@@ -124,6 +128,13 @@ void RoomServer::Loop() {
     if (now - lastTick_ >= std::chrono::milliseconds(5)) {
       lastTick_ = now;
       Tick(now);
+    }
+    // Each ENet pass visits every peer, so passes are paced: with thousands of peers, one pass
+    // per packet would cost more than the packets. A pass that found the socket full (ENet takes
+    // at most 256 datagrams a pass) goes round again at once.
+    if (host_handle_->totalReceivedPackets - receivedBefore < kBusyBatch) {
+      const auto next = started + std::chrono::microseconds(options_.servicePeriodMicroseconds);
+      if (RoomClock::now() < next) std::this_thread::sleep_until(next);
     }
   }
   // Tell everyone, give the notices a moment to leave, then let go of the socket.
