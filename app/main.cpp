@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/ButtonTapper.h"
+#include "app/LocalRoomService.h"
 #include "app/LocalServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/Application.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
                  "The game-services sign-in stand-in: ok, fail, noemail or nonetwork (default: no account)")
       ->check(CLI::IsMember({"ok", "fail", "noemail", "nonetwork"}));
   // ---- end of the tester's switches ----
+  std::string roomUrl;
+  app::AddRoomUrlOption(cli, roomUrl);
   CLI11_PARSE(cli, argc, argv);
   // Scripts read the route and the run's lines while the game runs.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -159,9 +162,11 @@ int main(int argc, char** argv) {
 
   try {
     app::LocalServices services({backendUrl, dataDir});
+    app::LocalRoomService room(roomUrl, services.backendUrl());
     eng::Engine engine(config);
     services.Attach(engine);
     if (!gameServices.empty()) eng::GameServicesSwitch::Apply(engine.System<eng::GameServices>(), gameServices);
+    room.Attach(engine);
     scenes::RegisterAll(engine);
     // A developer scene asked by name replaces the build index.
     if (!devScene.empty()) {

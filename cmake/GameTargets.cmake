@@ -1,16 +1,20 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# game_library(<name> [DIR <dir>] [DEPS <targets...>])
-# One library from every .cpp below DIR (default: the current folder). A folder that
-# has no sources yet becomes an INTERFACE library so dependents can already link it.
+# game_library(<name> [DIR <dir>] [DEPS <targets...>] [EXCLUDE <subfolders...>])
+# One library from every .cpp below DIR (default: the current folder), leaving out the
+# EXCLUDE subfolders (libraries of their own). A folder that has no sources yet becomes an
+# INTERFACE library so dependents can already link it.
 function(game_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   # A folder's main.cpp belongs to its program, not to its library.
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "online/multiplayer/action.h"
 #include "online/multiplayer/player.h"
 #include "platform/engine/EngineAll.h"
 
@@ -15,14 +16,9 @@ class ServerHandler : public eng::MonoBehaviour {
  public:
   using player = Assets::Scripts::multiplayer::player;
 
-  // Realtime event codes; 22 (changeLastPlayer) has no enumerator and 21 is unused.
-  enum class action : std::uint8_t {
-    obstacle = 1, passObstacle = 2, deleteCollider = 3,
-    resetPlayersClass = 10, ExitedPlayer = 11, playerWrecked = 12, createGame = 13, timer = 14,
-    readyToPlay = 15, obestacles = 18, gameOver = 19, changeWavedPlayer = 23, getIDSDIS = 26,
-    rank = 27, getPosition = 28, speed = 29, startByBot = 30,
-  };
-  static constexpr std::uint8_t changeLastPlayer = 22;
+  // Realtime event codes (the vocabulary shared with the room plugin); 22 has no enumerator.
+  using action = Assets::Scripts::multiplayer::action;
+  static constexpr std::uint8_t changeLastPlayer = Assets::Scripts::multiplayer::changeLastPlayer;
 
   struct matchData {
     struct player {

@@ -1,4 +1,5 @@
 #include "devtools/dates/DateTimeUtility.h"
+#include "shell/start/InstanceManager.h"
 
 #include <cmath>
 #include <memory>
@@ -79,7 +80,11 @@ eng::HttpClient& RoutineClient() {
 
 }  // namespace
 
-int DateTimeUtility::AppClockNow() { return appClockReader ? appClockReader() : 0; }
+int DateTimeUtility::AppClockNow() {
+  if (appClockReader) return appClockReader();
+  const InstanceManager* clock = InstanceManager::Instance();
+  return clock ? clock->now : 0;
+}
 
 DateTime DateTimeUtility::UnixTimeStampToDateTime(double unixTimeStamp, bool) {
   return DateTime(std::chrono::milliseconds(std::llround(unixTimeStamp * 1000.0)));

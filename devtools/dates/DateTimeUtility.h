@@ -33,8 +33,8 @@ class DateTimeUtility {
   // The client the two routines send through; null means the frame loop's default client.
   static inline eng::HttpClient* httpClient = nullptr;
 
-  // The app clock's seconds count. Until the shell's clock is connected this reads
-  // appClockReader, and 0 when that is unset.
+  // The app clock's seconds count (`InstanceManager.now`, 0 while there is none); a test may
+  // set appClockReader to stand in for the clock.
   static inline std::function<int()> appClockReader;
   static int AppClockNow();
 

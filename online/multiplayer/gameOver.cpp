@@ -1,5 +1,7 @@
 #include "online/multiplayer/gameOver.h"
 
+#include "online/multiplayer/LossKind.h"
+
 namespace Assets::Scripts::multiplayer {
 
 eng::Json gameOver::ToJson() const {
@@ -18,6 +20,11 @@ void gameOver::FromJson(eng::JsonObjectReader& r) {
   r.Read("type", type);
   r.Read("distance", distance);
   r.Read("avatar", avatar);
+}
+
+void gameoverAndDis::SetLoser(gameOver loser) {
+  blowUP = LossKind::BlowsUp(loser.type);
+  gm = std::move(loser);
 }
 
 eng::Json gameoverAndDis::ToJson() const {

@@ -26,6 +26,10 @@ struct gameoverAndDis {
   std::vector<int> distances;
   bool blowUP = false;
 
+  // The loser's record, with blowUP following its LossKind (the car blew up when wrecked or
+  // caught by the wave).
+  void SetLoser(gameOver loser);
+
   eng::Json ToJson() const;
   void FromJson(eng::JsonObjectReader& r);
 };
