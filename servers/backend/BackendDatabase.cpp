@@ -165,12 +165,74 @@ BackendDatabase::BackendDatabase(const std::string& path, std::function<std::int
     db_ = nullptr;
     throw std::runtime_error("cannot set up backend database " + path + ": " + why);
   }
+  // A board of a million accounts is about 100 MB: keep its hot pages in the process.
+  Exec(db_, "PRAGMA cache_size=-65536");
   statements_ = std::make_unique<sql::StatementCache>(db_);
+  if (journalMode() == "wal") StartCheckpointer(path);
 }
 
 BackendDatabase::~BackendDatabase() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    closing_ = true;
+  }
+  checkpointWanted_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
   statements_.reset();
-  sqlite3_close(db_);
+  sqlite3_close(db_);  // the last connection to close checkpoints what is left
+}
+
+// Copying the journal back into the database file (and syncing it) takes milliseconds; done
+// inside a commit, it would hold up every post waiting on that commit. So the connection that
+// serves never checkpoints itself: once the journal passes kCheckpointPages, a thread of its
+// own copies it back, on a connection of its own.
+namespace {
+constexpr int kCheckpointPages = 1000;
+}
+
+void BackendDatabase::StartCheckpointer(const std::string& path) {
+  Exec(db_, "PRAGMA wal_autocheckpoint=0");
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) {
+          auto* database = static_cast<BackendDatabase*>(self);
+          {
+            std::lock_guard lock(database->checkpointMutex_);
+            database->checkpointDue_ = true;
+          }
+          database->checkpointWanted_.notify_one();
+        }
+        return SQLITE_OK;
+      },
+      this);
+  checkpointer_ = std::thread([this, path] {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      return;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    Exec(db, "PRAGMA synchronous=FULL");
+    std::unique_lock lock(checkpointMutex_);
+    while (true) {
+      checkpointWanted_.wait(lock, [this] { return checkpointDue_ || closing_; });
+      if (closing_) break;
+      checkpointDue_ = false;
+      lock.unlock();
+      // Most of the copying happens while posts go on; under steady posting that never
+      // catches up with the journal's end, so the last few pages are copied with the writer
+      // held, which lets the next commit start the journal over instead of growing it.
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      {
+        std::lock_guard writer(mutex_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      }
+      lock.lock();
+    }
+    sqlite3_close(db);
+  });
 }
 
 std::int64_t BackendDatabase::Now() const { return clock_ ? clock_() : SystemSeconds(); }
@@ -525,6 +587,7 @@ void BackendDatabase::CommitGroup(const std::vector<PendingPost*>& group) {
 
 std::optional<PostedPoints> BackendDatabase::ApplyPost(const PendingPost& p) {
   PostedPoints result;
+  std::optional<std::int64_t> total;  // the account's new total, once known
   {
     Statement post(*statements_,
                    "INSERT INTO score_posts "
@@ -549,6 +612,13 @@ std::optional<PostedPoints> BackendDatabase::ApplyPost(const PendingPost& p) {
                   "ELSE reached END");
     add.Bind(1, p.event).Bind(2, p.accountId).Bind(3, after).Bind(4, postId);
     if (add.Step() != SQLITE_DONE || !AdjustCounts(p.event, *before, after)) return std::nullopt;
+    total = after;
+  }
+  if (total) {
+    auto above = CountAbove(p.event, *total);
+    if (!above) return std::nullopt;
+    result.standing = BoardStanding{*above + 1, *total};
+    return result;
   }
   auto standing = Standing(p.accountId, p.event);
   if (!standing) return std::nullopt;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -192,6 +193,13 @@ class BackendDatabase {
   sqlite3* db_ = nullptr;
   std::unique_ptr<sql::StatementCache> statements_;
   std::unordered_map<std::string, CachedToken> tokens_;  // by the token itself, in memory only
+
+  void StartCheckpointer(const std::string& path);
+  std::thread checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointDue_ = false;
+  bool closing_ = false;
 
   std::mutex postMutex_;
   std::condition_variable postsDone_;
