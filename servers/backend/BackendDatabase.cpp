@@ -497,15 +497,30 @@ bool BackendDatabase::AdjustCounts(std::int64_t event, std::optional<std::int64_
 
 std::optional<std::int64_t> BackendDatabase::CountAbove(std::int64_t event,
                                                         std::int64_t points) {
+  // At each level only the siblings of x's prefix (one parent, 256 prefixes) matter. Sum the
+  // shorter side: the prefixes after x's, or the parent's own count less those up to x's.
   Statement sum(*statements_,
                 "SELECT COALESCE(SUM(entries), 0) FROM board_counts "
-                "WHERE event = ?1 AND level = ?2 AND prefix > ?3 AND prefix <= ?4");
+                "WHERE event = ?1 AND level = ?2 AND prefix >= ?3 AND prefix <= ?4");
+  Statement parent(*statements_,
+                   "SELECT entries FROM board_counts WHERE event = ?1 AND level = ?2 AND prefix = ?3");
   std::int64_t above = 0;
   for (std::int64_t level = 0; level < kCountLevels; ++level) {
     const std::int64_t prefix = points >> (level * 8);
-    sum.Reset().Bind(1, event).Bind(2, level).Bind(3, prefix).Bind(4, prefix | 0xff);
+    const std::int64_t first = prefix & ~std::int64_t{0xff};
+    if ((prefix & 0xff) >= 0x80 || level == kCountLevels - 1) {
+      sum.Reset().Bind(1, event).Bind(2, level).Bind(3, prefix + 1).Bind(4, prefix | 0xff);
+      if (sum.Step() != SQLITE_ROW) return std::nullopt;
+      above += sum.Int(0);
+      continue;
+    }
+    parent.Reset().Bind(1, event).Bind(2, level + 1).Bind(3, prefix >> 8);
+    const int step = parent.Step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return std::nullopt;
+    const std::int64_t all = step == SQLITE_ROW ? parent.Int(0) : 0;
+    sum.Reset().Bind(1, event).Bind(2, level).Bind(3, first).Bind(4, prefix);
     if (sum.Step() != SQLITE_ROW) return std::nullopt;
-    above += sum.Int(0);
+    above += all - sum.Int(0);
   }
   return above;
 }
