@@ -102,20 +102,20 @@ struct ServerProcess {
 
     const auto dir = DatabaseRoot() / ("bench-backend-board-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    srv::BackendServerOptions options;
+    options.databasePath = (dir / "backend.db").string();
+    const std::int64_t now = srv::kFirstEventStart + 5 * 86400;  // inside event 1
+    options.clock = [now] { return now; };
+    int bestAt = 0, worstAt = 0;
     {
-      srv::BackendServerOptions options;
-      options.databasePath = (dir / "backend.db").string();
-      const std::int64_t now = srv::kFirstEventStart + 5 * 86400;  // inside event 1
-      options.clock = [now] { return now; };
-      srv::BackendServer server(options);
-      auto& db = server.database();
-
+      // Seeded through a database of its own, closed before serving: the close copies the
+      // seeding's whole journal back, which would otherwise land in the middle of the posts.
+      srv::BackendDatabase db(options.databasePath, options.clock);
       std::mt19937 random(7);
       std::uniform_int_distribution<std::int64_t> points(0, 50'000'000);
       std::vector<srv::BoardSeed> seeds;
       seeds.reserve(kAccounts);
       std::int64_t best = -1, worst = -1;
-      int bestAt = 0, worstAt = 0;
       for (int i = 0; i < kAccounts; ++i) {
         const std::int64_t p = points(random);
         if (p > best) best = p, bestAt = i;
@@ -123,7 +123,10 @@ struct ServerProcess {
         seeds.push_back({"seed-" + std::to_string(i), "Player " + std::to_string(i), p});
       }
       if (!db.SeedBoard(srv::EventAt(now), seeds)) ::_exit(1);
-      seeds = {};
+    }
+    {
+      srv::BackendServer server(options);
+      auto& db = server.database();
       std::string out;
       out += std::to_string(server.Start("127.0.0.1", 0)) + "\n";
       out += db.GuestSignIn("seed-" + std::to_string(bestAt), "", "")->secretKey + "\n";
