@@ -1,12 +1,19 @@
 // A burst of 1,000 requests through the kit's transport against the local backend on loopback:
-// requests per second and latency percentiles, sent as the kit sends them (a bundle of one
-// each) and as bundles of 10 and 1,000. "e2e" runs from the send to the caller's callback
-// (the random 0.1 to 0.3 s send delay and the wait for the rest of the bundle included);
-// "wire" is the transport's own stopwatch, from the send to the answer seen.
+// requests per second and latency percentiles, in bundles of 1 (as the kit sends them), 10 and
+// 1,000. "e2e" runs from the send to the caller's callback (the wait for the rest of the
+// bundle included); "wire" is the transport's own stopwatch, from the send to the answer seen.
+//
+// Second argument 1: as the game sends, with the kit's random 0.1 to 0.3 s delay before each
+// request, so e2e is mostly that delay. 0: the pipeline alone; the engine runs on a fixed
+// frame clock whose first frame already outlasts every delay, so each request leaves on the
+// first frame and the figures are the transport's, the server's and the bundles' own.
+//
+// Each case prints one line "figure backend_requests.<case> key=value ..." for scripts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -31,6 +38,7 @@ double Percentile(std::vector<double>& values, double p) {
 
 void BM_BackendRequests(benchmark::State& state) {
   const int bundleSize = static_cast<int>(state.range(0));
+  const bool withDelay = state.range(1) != 0;
   constexpr int kRequests = 1000;
 
   srv::BackendServer server;
@@ -44,6 +52,8 @@ void BM_BackendRequests(benchmark::State& state) {
   {
     eng::EngineConfig config;
     config.dataPath = dataDir.string();
+    // The longest send delay is 0.3 s: one frame of this clock lets every request go.
+    if (!withDelay) config.fixedFrameTime = 0.5f;
     eng::Engine engine(config);
     engine.AddPump([&] { client->Poll(); });
     engine.BeginBuild();
@@ -56,6 +66,7 @@ void BM_BackendRequests(benchmark::State& state) {
 
     std::vector<double> e2e, wire;
     std::int64_t failures = 0;
+    double elapsed = 0;  // seconds, all iterations
     for (auto _ : state) {
       e2e.clear();
       wire.clear();
@@ -80,17 +91,24 @@ void BM_BackendRequests(benchmark::State& state) {
         engine.Step();
         client->PollWait(1);
       }
+      elapsed += std::chrono::duration<double>(Clock::now() - sent).count();
       for (auto& request : requests) wire.push_back(static_cast<double>(request->reqElapsedMilliseconds));
     }
     state.SetItemsProcessed(state.iterations() * kRequests);
-    state.counters["e2e_p50_ms"] = Percentile(e2e, 0.50);
-    state.counters["e2e_p90_ms"] = Percentile(e2e, 0.90);
-    state.counters["e2e_p99_ms"] = Percentile(e2e, 0.99);
-    state.counters["wire_p50_ms"] = Percentile(wire, 0.50);
-    state.counters["wire_p90_ms"] = Percentile(wire, 0.90);
-    state.counters["wire_p99_ms"] = Percentile(wire, 0.99);
+    const double perSecond = kRequests / (elapsed / static_cast<double>(state.iterations()));
+    const double e2e50 = Percentile(e2e, 0.50), e2e99 = Percentile(e2e, 0.99);
+    const double wire50 = Percentile(wire, 0.50), wire99 = Percentile(wire, 0.99);
+    state.counters["requests_per_s"] = perSecond;
+    state.counters["e2e_p50_ms"] = e2e50;
+    state.counters["e2e_p99_ms"] = e2e99;
+    state.counters["wire_p50_ms"] = wire50;
+    state.counters["wire_p99_ms"] = wire99;
     state.counters["wire_max_ms"] = Percentile(wire, 1.0);
     state.counters["failures"] = static_cast<double>(failures);
+    std::printf("figure backend_requests.%s bundle=%d requests=%d requests_per_s=%.0f "
+                "e2e_p50_ms=%.2f e2e_p99_ms=%.2f wire_p50_ms=%.0f wire_p99_ms=%.0f failures=%lld\n",
+                withDelay ? "kit" : "pipeline", bundleSize, kRequests, perSecond, e2e50, e2e99,
+                wire50, wire99, static_cast<long long>(failures));
   }
   ServerAccess::httpClient = nullptr;
   client.reset();
@@ -99,7 +117,11 @@ void BM_BackendRequests(benchmark::State& state) {
   std::filesystem::remove_all(dataDir);
 }
 
-// Argument: requests per bundle.
-BENCHMARK(BM_BackendRequests)->Arg(1)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Arguments: requests per bundle, the kit's send delay (1) or none (0).
+BENCHMARK(BM_BackendRequests)
+    ->ArgsProduct({{1, 10, 1000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <limits>
 #include <map>
+#include <algorithm>
 #include <utility>
 #include <stdexcept>
 
@@ -88,11 +90,19 @@ CREATE TABLE IF NOT EXISTS cloud_records (
 // The parameter a board row shows as the player's picture.
 constexpr const char* kAvatarParameter = "PlayerAvatar";
 
-std::int64_t NowSeconds() {
+std::int64_t SystemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
+
+// How long a checked token is taken on trust before the database is asked again. A revoked
+// token leaves the cache at once; this only bounds what a change made outside this server
+// (another process on the same file) takes to be seen.
+constexpr auto kTokenCacheTime = std::chrono::seconds(10);
+constexpr std::size_t kMaxCachedTokens = 100'000;
+// Posts waiting together go into one transaction, up to this many.
+constexpr std::size_t kMaxPostsPerCommit = 64;
 
 std::string ToHex(const unsigned char* data, std::size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -135,7 +145,9 @@ std::string NewSecretToken() {
   return ToHex(bytes, sizeof bytes);
 }
 
-BackendDatabase::BackendDatabase(const std::string& path) {
+BackendDatabase::BackendDatabase(const std::string& path, std::function<std::int64_t()> clock,
+                                 std::chrono::seconds tokenLifetime)
+    : clock_(std::move(clock)), tokenLifetime_(tokenLifetime) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -144,27 +156,97 @@ BackendDatabase::BackendDatabase(const std::string& path) {
     throw std::runtime_error("cannot open backend database " + path + ": " + why);
   }
   sqlite3_busy_timeout(db_, 5000);
-  if (!Exec(db_, "PRAGMA journal_mode=WAL") || !Exec(db_, "PRAGMA synchronous=NORMAL") ||
+  // FULL: the journal is synced at every commit, so nothing answered as done is lost when the
+  // machine goes down; grouping the score posts keeps that affordable.
+  if (!Exec(db_, "PRAGMA journal_mode=WAL") || !Exec(db_, "PRAGMA synchronous=FULL") ||
       !Exec(db_, "PRAGMA foreign_keys=ON") || !Exec(db_, kSchema)) {
     std::string why = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     db_ = nullptr;
     throw std::runtime_error("cannot set up backend database " + path + ": " + why);
   }
+  // A board of a million accounts is about 100 MB: keep its hot pages in the process.
+  Exec(db_, "PRAGMA cache_size=-65536");
+  statements_ = std::make_unique<sql::StatementCache>(db_);
+  if (journalMode() == "wal") StartCheckpointer(path);
 }
 
-BackendDatabase::~BackendDatabase() { sqlite3_close(db_); }
+BackendDatabase::~BackendDatabase() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    closing_ = true;
+  }
+  checkpointWanted_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
+  statements_.reset();
+  sqlite3_close(db_);  // the last connection to close checkpoints what is left
+}
+
+// Copying the journal back into the database file (and syncing it) takes milliseconds; done
+// inside a commit, it would hold up every post waiting on that commit. So the connection that
+// serves never checkpoints itself: once the journal passes kCheckpointPages, a thread of its
+// own copies it back, on a connection of its own.
+namespace {
+constexpr int kCheckpointPages = 1000;
+}
+
+void BackendDatabase::StartCheckpointer(const std::string& path) {
+  Exec(db_, "PRAGMA wal_autocheckpoint=0");
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) {
+          auto* database = static_cast<BackendDatabase*>(self);
+          {
+            std::lock_guard lock(database->checkpointMutex_);
+            database->checkpointDue_ = true;
+          }
+          database->checkpointWanted_.notify_one();
+        }
+        return SQLITE_OK;
+      },
+      this);
+  checkpointer_ = std::thread([this, path] {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      return;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    Exec(db, "PRAGMA synchronous=FULL");
+    std::unique_lock lock(checkpointMutex_);
+    while (true) {
+      checkpointWanted_.wait(lock, [this] { return checkpointDue_ || closing_; });
+      if (closing_) break;
+      checkpointDue_ = false;
+      lock.unlock();
+      // Most of the copying happens while posts go on; under steady posting that never
+      // catches up with the journal's end, so the last few pages are copied with the writer
+      // held, which lets the next commit start the journal over instead of growing it.
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      {
+        std::lock_guard writer(mutex_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      }
+      lock.lock();
+    }
+    sqlite3_close(db);
+  });
+}
+
+std::int64_t BackendDatabase::Now() const { return clock_ ? clock_() : SystemSeconds(); }
 
 std::string BackendDatabase::journalMode() {
   std::lock_guard lock(mutex_);
-  Statement q(db_, "PRAGMA journal_mode");
+  Statement q(*statements_, "PRAGMA journal_mode");
   return q.Step() == SQLITE_ROW ? q.Text(0) : std::string();
 }
 
 // ---- Accounts ----
 
 std::optional<Account> BackendDatabase::LoadAccount(std::int64_t accountId) {
-  Statement q(db_, "SELECT id, nickname, username FROM accounts WHERE id = ?1");
+  Statement q(*statements_, "SELECT id, nickname, username FROM accounts WHERE id = ?1");
   q.Bind(1, accountId);
   if (q.Step() != SQLITE_ROW) return std::nullopt;
   return Account{q.Int(0), q.Text(1), q.Text(2)};
@@ -172,21 +254,21 @@ std::optional<Account> BackendDatabase::LoadAccount(std::int64_t accountId) {
 
 std::optional<std::string> BackendDatabase::IssueToken(std::int64_t accountId) {
   std::string token = NewSecretToken();
-  Statement insert(db_,
+  Statement insert(*statements_,
                    "INSERT INTO access_tokens (token_hash, account_id, created_at) "
                    "VALUES (?1, ?2, ?3)");
-  insert.Bind(1, Sha256Hex(token)).Bind(2, accountId).Bind(3, NowSeconds());
+  insert.Bind(1, Sha256Hex(token)).Bind(2, accountId).Bind(3, Now());
   if (insert.Step() != SQLITE_DONE) return std::nullopt;
   return token;
 }
 
 std::optional<std::int64_t> BackendDatabase::NewAccount(std::string_view usernamePrefix,
                                                         std::string_view nickname) {
-  Statement insert(db_, "INSERT INTO accounts (nickname, created_at) VALUES (?1, ?2)");
-  insert.Bind(1, nickname).Bind(2, NowSeconds());
+  Statement insert(*statements_, "INSERT INTO accounts (nickname, created_at) VALUES (?1, ?2)");
+  insert.Bind(1, nickname).Bind(2, Now());
   if (insert.Step() != SQLITE_DONE) return std::nullopt;
   const std::int64_t id = sqlite3_last_insert_rowid(db_);
-  Statement name(db_, "UPDATE accounts SET username = ?1 || id WHERE id = ?2");
+  Statement name(*statements_, "UPDATE accounts SET username = ?1 || id WHERE id = ?2");
   name.Bind(1, usernamePrefix).Bind(2, id);
   if (name.Step() != SQLITE_DONE) return std::nullopt;
   return id;
@@ -202,14 +284,14 @@ std::optional<SignIn> BackendDatabase::GuestSignIn(std::string_view guestDeviceI
   SignIn result;
   std::optional<std::int64_t> id;
   {
-    Statement find(db_, "SELECT id FROM accounts WHERE guest_device_id = ?1");
+    Statement find(*statements_, "SELECT id FROM accounts WHERE guest_device_id = ?1");
     find.Bind(1, guestDeviceId);
     if (find.Step() == SQLITE_ROW) id = find.Int(0);
   }
   if (!id) {
     id = NewAccount("guest", nickname);
     if (!id) return std::nullopt;
-    Statement device(db_, "UPDATE accounts SET guest_device_id = ?1, phone = ?2 WHERE id = ?3");
+    Statement device(*statements_, "UPDATE accounts SET guest_device_id = ?1, phone = ?2 WHERE id = ?3");
     device.Bind(1, guestDeviceId).Bind(3, *id);
     if (phone.empty()) device.BindNull(2); else device.Bind(2, phone);
     if (device.Step() != SQLITE_DONE) return std::nullopt;
@@ -233,14 +315,14 @@ std::optional<SignIn> BackendDatabase::GameServicesSignIn(std::string_view subje
   SignIn result;
   std::optional<std::int64_t> id;
   {
-    Statement find(db_, "SELECT account_id FROM game_services_accounts WHERE subject = ?1");
+    Statement find(*statements_, "SELECT account_id FROM game_services_accounts WHERE subject = ?1");
     find.Bind(1, subject);
     if (find.Step() == SQLITE_ROW) id = find.Int(0);
   }
   if (!id) {
     id = NewAccount("user", nickname);
     if (!id) return std::nullopt;
-    Statement link(db_,
+    Statement link(*statements_,
                    "INSERT INTO game_services_accounts (subject, account_id, email) "
                    "VALUES (?1, ?2, ?3)");
     link.Bind(1, subject).Bind(2, *id).Bind(3, email);
@@ -248,7 +330,7 @@ std::optional<SignIn> BackendDatabase::GameServicesSignIn(std::string_view subje
     result.created = true;
   } else if (!email.empty()) {
     // The provider's address may have changed since the first sign-in.
-    Statement update(db_, "UPDATE game_services_accounts SET email = ?1 WHERE subject = ?2");
+    Statement update(*statements_, "UPDATE game_services_accounts SET email = ?1 WHERE subject = ?2");
     update.Bind(1, email).Bind(2, subject);
     if (update.Step() != SQLITE_DONE) return std::nullopt;
   }
@@ -262,29 +344,55 @@ std::optional<SignIn> BackendDatabase::GameServicesSignIn(std::string_view subje
 
 std::optional<Account> BackendDatabase::FindByToken(std::string_view secretKey) {
   if (secretKey.empty()) return std::nullopt;
+  const std::int64_t now = Now();
+  const auto checked = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
-  Statement q(db_,
-              "SELECT a.id, a.nickname, a.username FROM access_tokens t "
+  const std::string key(secretKey);
+  if (auto it = tokens_.find(key); it != tokens_.end()) {
+    if (now < it->second.expiresAt && checked - it->second.checkedAt < kTokenCacheTime)
+      return it->second.account;
+    tokens_.erase(it);
+  }
+  Statement q(*statements_,
+              "SELECT a.id, a.nickname, a.username, t.created_at FROM access_tokens t "
               "JOIN accounts a ON a.id = t.account_id WHERE t.token_hash = ?1");
   q.Bind(1, Sha256Hex(secretKey));
   if (q.Step() != SQLITE_ROW) return std::nullopt;
-  return Account{q.Int(0), q.Text(1), q.Text(2)};
+  const std::int64_t expiresAt = q.Int(3) + tokenLifetime_.count();
+  if (now >= expiresAt) return std::nullopt;
+  Account account{q.Int(0), q.Text(1), q.Text(2)};
+  if (tokens_.size() >= kMaxCachedTokens) tokens_.clear();
+  tokens_[key] = CachedToken{account, expiresAt, checked};
+  return account;
+}
+
+bool BackendDatabase::RevokeToken(std::string_view secretKey) {
+  std::lock_guard lock(mutex_);
+  tokens_.erase(std::string(secretKey));
+  Statement q(*statements_, "DELETE FROM access_tokens WHERE token_hash = ?1");
+  q.Bind(1, Sha256Hex(secretKey));
+  return q.Step() == SQLITE_DONE;
 }
 
 std::optional<Account> BackendDatabase::UpdateNickname(std::int64_t accountId,
                                                        std::string_view nickname) {
   std::lock_guard lock(mutex_);
-  Statement update(db_, "UPDATE accounts SET nickname = ?1 WHERE id = ?2");
+  Statement update(*statements_, "UPDATE accounts SET nickname = ?1 WHERE id = ?2");
   update.Bind(1, nickname).Bind(2, accountId);
   if (update.Step() != SQLITE_DONE) return std::nullopt;
-  return LoadAccount(accountId);
+  auto account = LoadAccount(accountId);
+  // Calls that follow must see the new name, not the one cached with the token.
+  if (account)
+    for (auto& [token, cached] : tokens_)
+      if (cached.account.id == accountId) cached.account = *account;
+  return account;
 }
 
 // ---- Player parameters ----
 
 std::optional<std::optional<ParameterValue>> BackendDatabase::LoadParameter(
     std::int64_t accountId, std::int64_t eventId, const ParameterInfo& parameter) {
-  Statement q(db_,
+  Statement q(*statements_,
               "SELECT value FROM parameters WHERE account_id = ?1 AND event_id = ?2 AND name = ?3");
   q.Bind(1, accountId).Bind(2, eventId).Bind(3, parameter.name);
   const int step = q.Step();
@@ -312,7 +420,7 @@ std::optional<ParameterBatch> BackendDatabase::WriteParameters(
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
   if (!tx.ok()) return std::nullopt;
-  Statement upsert(db_,
+  Statement upsert(*statements_,
                    "INSERT INTO parameters (account_id, event_id, name, value) "
                    "VALUES (?1, ?2, ?3, ?4) "
                    "ON CONFLICT (account_id, event_id, name) DO UPDATE SET value = excluded.value");
@@ -368,7 +476,7 @@ constexpr int kCountLevels = 8;  // 8 bits a level cover the whole non-negative 
 
 bool BackendDatabase::AdjustCounts(std::int64_t event, std::optional<std::int64_t> before,
                                    std::optional<std::int64_t> after) {
-  Statement add(db_,
+  Statement add(*statements_,
                 "INSERT INTO board_counts (event, level, prefix, entries) VALUES (?1, ?2, ?3, ?4) "
                 "ON CONFLICT (event, level, prefix) DO UPDATE SET "
                 "entries = entries + excluded.entries");
@@ -389,22 +497,37 @@ bool BackendDatabase::AdjustCounts(std::int64_t event, std::optional<std::int64_
 
 std::optional<std::int64_t> BackendDatabase::CountAbove(std::int64_t event,
                                                         std::int64_t points) {
-  Statement sum(db_,
+  // At each level only the siblings of x's prefix (one parent, 256 prefixes) matter. Sum the
+  // shorter side: the prefixes after x's, or the parent's own count less those up to x's.
+  Statement sum(*statements_,
                 "SELECT COALESCE(SUM(entries), 0) FROM board_counts "
-                "WHERE event = ?1 AND level = ?2 AND prefix > ?3 AND prefix <= ?4");
+                "WHERE event = ?1 AND level = ?2 AND prefix >= ?3 AND prefix <= ?4");
+  Statement parent(*statements_,
+                   "SELECT entries FROM board_counts WHERE event = ?1 AND level = ?2 AND prefix = ?3");
   std::int64_t above = 0;
   for (std::int64_t level = 0; level < kCountLevels; ++level) {
     const std::int64_t prefix = points >> (level * 8);
-    sum.Reset().Bind(1, event).Bind(2, level).Bind(3, prefix).Bind(4, prefix | 0xff);
+    const std::int64_t first = prefix & ~std::int64_t{0xff};
+    if ((prefix & 0xff) >= 0x80 || level == kCountLevels - 1) {
+      sum.Reset().Bind(1, event).Bind(2, level).Bind(3, prefix + 1).Bind(4, prefix | 0xff);
+      if (sum.Step() != SQLITE_ROW) return std::nullopt;
+      above += sum.Int(0);
+      continue;
+    }
+    parent.Reset().Bind(1, event).Bind(2, level + 1).Bind(3, prefix >> 8);
+    const int step = parent.Step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return std::nullopt;
+    const std::int64_t all = step == SQLITE_ROW ? parent.Int(0) : 0;
+    sum.Reset().Bind(1, event).Bind(2, level).Bind(3, first).Bind(4, prefix);
     if (sum.Step() != SQLITE_ROW) return std::nullopt;
-    above += sum.Int(0);
+    above += all - sum.Int(0);
   }
   return above;
 }
 
 std::optional<std::optional<std::int64_t>> BackendDatabase::PointsOf(std::int64_t accountId,
                                                                      std::int64_t event) {
-  Statement q(db_, "SELECT points FROM board_points WHERE event = ?1 AND account_id = ?2");
+  Statement q(*statements_, "SELECT points FROM board_points WHERE event = ?1 AND account_id = ?2");
   q.Bind(1, event).Bind(2, accountId);
   const int step = q.Step();
   if (step == SQLITE_DONE) return std::optional<std::int64_t>();
@@ -422,42 +545,98 @@ std::optional<BoardStanding> BackendDatabase::Standing(std::int64_t accountId,
   return BoardStanding{*above + 1, **points};
 }
 
+struct BackendDatabase::PendingPost {
+  std::int64_t accountId, event, traceId, points, clientTimestamp;
+  std::optional<PostedPoints> result;
+  bool done = false;
+};
+
 std::optional<PostedPoints> BackendDatabase::PostPoints(std::int64_t accountId,
                                                         std::int64_t event,
                                                         std::int64_t traceId,
                                                         std::int64_t points,
                                                         std::int64_t clientTimestamp) {
+  PendingPost post{accountId, event, traceId, points, clientTimestamp, std::nullopt, false};
+  // Group commit: the first waiting post commits itself and whatever queued up behind it
+  // while the previous group was syncing; the others wait for the commit that holds them.
+  std::unique_lock lock(postMutex_);
+  postQueue_.push_back(&post);
+  while (!post.done) {
+    if (committing_) {
+      postsDone_.wait(lock);
+      continue;
+    }
+    committing_ = true;
+    const std::size_t take = std::min(postQueue_.size(), kMaxPostsPerCommit);
+    std::vector<PendingPost*> group(postQueue_.begin(), postQueue_.begin() + take);
+    postQueue_.erase(postQueue_.begin(), postQueue_.begin() + take);
+    lock.unlock();
+    CommitGroup(group);
+    lock.lock();
+    for (auto* p : group) p->done = true;
+    committing_ = false;
+    postsDone_.notify_all();
+  }
+  return post.result;
+}
+
+void BackendDatabase::CommitGroup(const std::vector<PendingPost*>& group) {
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
-  if (!tx.ok()) return std::nullopt;
+  if (!tx.ok()) return;
+  for (auto* post : group) {
+    // Each post is its own savepoint: one that fails leaves the others of its group standing.
+    Statement(*statements_, "SAVEPOINT post").Step();
+    post->result = ApplyPost(*post);
+    if (post->result) {
+      Statement(*statements_, "RELEASE post").Step();
+    } else {
+      Statement(*statements_, "ROLLBACK TO post").Step();
+      Statement(*statements_, "RELEASE post").Step();
+    }
+  }
+  // Nobody hears "done" of a post that is not on disk.
+  if (!tx.Commit())
+    for (auto* post : group) post->result.reset();
+}
+
+std::optional<PostedPoints> BackendDatabase::ApplyPost(const PendingPost& p) {
   PostedPoints result;
+  std::optional<std::int64_t> total;  // the account's new total, once known
   {
-    Statement post(db_,
+    Statement post(*statements_,
                    "INSERT INTO score_posts "
                    "(account_id, trace_id, event, points, client_timestamp, posted_at) "
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (account_id, trace_id) DO NOTHING");
-    post.Bind(1, accountId).Bind(2, traceId).Bind(3, event).Bind(4, points);
-    post.Bind(5, clientTimestamp).Bind(6, NowSeconds());
+    post.Bind(1, p.accountId).Bind(2, p.traceId).Bind(3, p.event).Bind(4, p.points);
+    post.Bind(5, p.clientTimestamp).Bind(6, Now());
     if (post.Step() != SQLITE_DONE) return std::nullopt;
     result.counted = sqlite3_changes(db_) > 0;
   }
   if (result.counted) {
     const std::int64_t postId = sqlite3_last_insert_rowid(db_);
-    auto before = PointsOf(accountId, event);
+    auto before = PointsOf(p.accountId, p.event);
     if (!before) return std::nullopt;
-    const std::int64_t after = before->value_or(0) + points;
+    const std::int64_t after = before->value_or(0) + p.points;
     // A post of 0 changes no total, so it does not move the account behind its equals.
-    Statement add(db_,
+    Statement add(*statements_,
                   "INSERT INTO board_points (event, account_id, points, reached) "
                   "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (event, account_id) DO UPDATE SET "
                   "points = excluded.points, "
                   "reached = CASE WHEN excluded.points <> points THEN excluded.reached "
                   "ELSE reached END");
-    add.Bind(1, event).Bind(2, accountId).Bind(3, after).Bind(4, postId);
-    if (add.Step() != SQLITE_DONE || !AdjustCounts(event, *before, after)) return std::nullopt;
+    add.Bind(1, p.event).Bind(2, p.accountId).Bind(3, after).Bind(4, postId);
+    if (add.Step() != SQLITE_DONE || !AdjustCounts(p.event, *before, after)) return std::nullopt;
+    total = after;
   }
-  auto standing = Standing(accountId, event);
-  if (!standing || !tx.Commit()) return std::nullopt;
+  if (total) {
+    auto above = CountAbove(p.event, *total);
+    if (!above) return std::nullopt;
+    result.standing = BoardStanding{*above + 1, *total};
+    return result;
+  }
+  auto standing = Standing(p.accountId, p.event);
+  if (!standing) return std::nullopt;
   result.standing = *standing;
   return result;
 }
@@ -478,53 +657,90 @@ std::optional<BoardPage> BackendDatabase::ReadBoard(std::int64_t accountId, std:
   page.mine = *mine;
   {
     // Every account is counted once at each level; the top level has the fewest rows.
-    Statement count(db_,
+    Statement count(*statements_,
                     "SELECT COALESCE(SUM(entries), 0) FROM board_counts "
                     "WHERE event = ?1 AND level = ?2");
     count.Bind(1, event).Bind(2, std::int64_t{kCountLevels - 1});
     if (count.Step() != SQLITE_ROW) return std::nullopt;
     page.entries = count.Int(0);
   }
+  if (offset >= page.entries || limit <= 0) return page;  // past the end
+
+  // The row at the offset, without walking the rows above it: from the top level down, skip
+  // whole prefixes (best first) while their counts stay within the offset. At level 0 the
+  // prefix is the row's points, `aboveTop` the accounts with more, and only its equals remain.
+  std::int64_t aboveTop = 0;
   std::int64_t top = 0;
   {
-    Statement first(db_,
-                    "SELECT points FROM board_points WHERE event = ?1 "
-                    "ORDER BY points DESC, reached, account_id LIMIT 1 OFFSET ?2");
-    first.Bind(1, event).Bind(2, offset);
-    const int step = first.Step();
-    if (step == SQLITE_DONE) return page;  // past the end
-    if (step != SQLITE_ROW) return std::nullopt;
-    top = first.Int(0);
+    Statement prefixes(*statements_,
+                       "SELECT prefix, entries FROM board_counts WHERE event = ?1 AND level = ?2 "
+                       "AND prefix >= ?3 AND prefix <= ?4 AND entries > 0 ORDER BY prefix DESC");
+    std::int64_t low = 0, high = std::numeric_limits<std::int64_t>::max();
+    for (std::int64_t level = kCountLevels - 1; level >= 0; --level) {
+      prefixes.Reset().Bind(1, event).Bind(2, level).Bind(3, low).Bind(4, high);
+      bool found = false;
+      int step;
+      while ((step = prefixes.Step()) == SQLITE_ROW) {
+        const std::int64_t entries = prefixes.Int(1);
+        if (aboveTop + entries > offset) {
+          top = prefixes.Int(0);
+          found = true;
+          break;
+        }
+        aboveTop += entries;
+      }
+      if (!found) return step == SQLITE_DONE ? std::optional<BoardPage>(page) : std::nullopt;
+      if (level > 0) {
+        low = top << 8;
+        high = low | 0xff;
+      }
+    }
   }
-  auto aboveTop = CountAbove(event, top);
-  if (!aboveTop) return std::nullopt;
-  // The page is a run of the sorted board: every row before it has at least the page's top
-  // points. So a row with fewer points than the top has all `offset` rows above it, a row
-  // with the top's points has the `aboveTop` ones, and both add the page's own rows above.
-  Statement rows(db_,
-                 "WITH page AS ("
-                 "  SELECT account_id, points, reached FROM board_points WHERE event = ?1 "
-                 "  ORDER BY points DESC, reached, account_id LIMIT ?2 OFFSET ?3) "
-                 "SELECT g.account_id, g.points, a.nickname, v.value, "
-                 "  CASE WHEN g.points < ?5 THEN ?3 ELSE ?6 END "
-                 "    + RANK() OVER (ORDER BY g.points DESC) "
-                 "FROM page g JOIN accounts a ON a.id = g.account_id "
-                 "LEFT JOIN parameters v ON v.account_id = g.account_id "
-                 "  AND v.event_id = -1 AND v.name = ?4 "
-                 "ORDER BY g.points DESC, g.reached, g.account_id");
-  rows.Bind(1, event).Bind(2, limit).Bind(3, offset).Bind(4, kAvatarParameter);
-  rows.Bind(5, top).Bind(6, *aboveTop);
-  int step;
-  while ((step = rows.Step()) == SQLITE_ROW) {
+  // The page: the rest of the top's equals from the offset on, then the rows below them.
+  std::vector<std::pair<std::int64_t, std::int64_t>> picked;  // (account, points)
+  picked.reserve(static_cast<std::size_t>(limit));
+  {
+    Statement equals(*statements_,
+                     "SELECT account_id FROM board_points WHERE event = ?1 AND points = ?2 "
+                     "ORDER BY reached, account_id LIMIT ?3 OFFSET ?4");
+    equals.Bind(1, event).Bind(2, top).Bind(3, limit).Bind(4, offset - aboveTop);
+    int step;
+    while ((step = equals.Step()) == SQLITE_ROW) picked.emplace_back(equals.Int(0), top);
+    if (step != SQLITE_DONE) return std::nullopt;
+  }
+  if (static_cast<std::int64_t>(picked.size()) < limit) {
+    Statement below(*statements_,
+                    "SELECT account_id, points FROM board_points WHERE event = ?1 AND points < ?2 "
+                    "ORDER BY points DESC, reached, account_id LIMIT ?3");
+    below.Bind(1, event).Bind(2, top).Bind(3, limit - static_cast<std::int64_t>(picked.size()));
+    int step;
+    while ((step = below.Step()) == SQLITE_ROW) picked.emplace_back(below.Int(0), below.Int(1));
+    if (step != SQLITE_DONE) return std::nullopt;
+  }
+  // Every row above the page has at least the top's points. So the top's equals rank after
+  // the `aboveTop` accounts, and a row with fewer points after all `offset` rows and the
+  // page's rows with more points than its own.
+  Statement who(*statements_,
+                "SELECT a.nickname, v.value FROM accounts a LEFT JOIN parameters v "
+                "ON v.account_id = a.id AND v.event_id = -1 AND v.name = ?2 WHERE a.id = ?1");
+  page.rows.reserve(picked.size());
+  for (std::size_t i = 0; i < picked.size(); ++i) {
     BoardRow row;
-    row.accountId = rows.Int(0);
-    row.points = rows.Int(1);
-    row.nickname = rows.Text(2);
-    row.avatar = rows.IsNull(3) ? std::string() : rows.Text(3);
-    row.rank = rows.Int(4);
+    row.accountId = picked[i].first;
+    row.points = picked[i].second;
+    if (row.points == top) row.rank = aboveTop + 1;
+    else if (i > 0 && picked[i - 1].second == row.points) row.rank = page.rows.back().rank;
+    else row.rank = offset + static_cast<std::int64_t>(i) + 1;
+    who.Reset().Bind(1, row.accountId).Bind(2, kAvatarParameter);
+    const int step = who.Step();
+    if (step == SQLITE_ROW) {
+      row.nickname = who.Text(0);
+      row.avatar = who.IsNull(1) ? std::string() : who.Text(1);
+    } else if (step != SQLITE_DONE) {
+      return std::nullopt;
+    }
     page.rows.push_back(std::move(row));
   }
-  if (step != SQLITE_DONE) return std::nullopt;
   return page;
 }
 
@@ -535,17 +751,17 @@ std::optional<std::vector<std::int64_t>> BackendDatabase::SeedBoard(
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
   if (!tx.ok()) return std::nullopt;
-  Statement account(db_,
+  Statement account(*statements_,
                     "INSERT INTO accounts (guest_device_id, nickname, created_at) "
                     "VALUES (?1, ?2, ?3)");
-  Statement name(db_, "UPDATE accounts SET username = 'guest' || id WHERE id = ?1");
-  Statement points(db_,
+  Statement name(*statements_, "UPDATE accounts SET username = 'guest' || id WHERE id = ?1");
+  Statement points(*statements_,
                    "INSERT INTO board_points (event, account_id, points, reached) "
                    "VALUES (?1, ?2, ?3, 0)");
   std::vector<std::int64_t> ids;
   ids.reserve(seeds.size());
   std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> counts;  // (level, prefix)
-  const std::int64_t now = NowSeconds();
+  const std::int64_t now = Now();
   for (const auto& seed : seeds) {
     account.Reset().Bind(1, seed.guestDeviceId).Bind(2, seed.nickname).Bind(3, now);
     if (account.Step() != SQLITE_DONE) return std::nullopt;
@@ -558,7 +774,7 @@ std::optional<std::vector<std::int64_t>> BackendDatabase::SeedBoard(
       ++counts[{level, seed.points >> (level * 8)}];
     ids.push_back(id);
   }
-  Statement add(db_,
+  Statement add(*statements_,
                 "INSERT INTO board_counts (event, level, prefix, entries) VALUES (?1, ?2, ?3, ?4) "
                 "ON CONFLICT (event, level, prefix) DO UPDATE SET "
                 "entries = entries + excluded.entries");
@@ -574,17 +790,17 @@ std::optional<std::vector<std::int64_t>> BackendDatabase::SeedBoard(
 
 bool BackendDatabase::SetPushToken(std::int64_t accountId, std::string_view fcmId) {
   std::lock_guard lock(mutex_);
-  Statement q(db_,
+  Statement q(*statements_,
               "INSERT INTO push_tokens (account_id, fcm_id, updated_at) VALUES (?1, ?2, ?3) "
               "ON CONFLICT (account_id) DO UPDATE SET fcm_id = excluded.fcm_id, "
               "updated_at = excluded.updated_at");
-  q.Bind(1, accountId).Bind(2, fcmId).Bind(3, NowSeconds());
+  q.Bind(1, accountId).Bind(2, fcmId).Bind(3, Now());
   return q.Step() == SQLITE_DONE;
 }
 
 bool BackendDatabase::ReadPushToken(std::int64_t accountId, std::optional<std::string>& out) {
   std::lock_guard lock(mutex_);
-  Statement q(db_, "SELECT fcm_id FROM push_tokens WHERE account_id = ?1");
+  Statement q(*statements_, "SELECT fcm_id FROM push_tokens WHERE account_id = ?1");
   q.Bind(1, accountId);
   const int step = q.Step();
   out.reset();
@@ -594,17 +810,17 @@ bool BackendDatabase::ReadPushToken(std::int64_t accountId, std::optional<std::s
 
 bool BackendDatabase::SetCloudRecord(std::int64_t accountId, std::string_view data) {
   std::lock_guard lock(mutex_);
-  Statement q(db_,
+  Statement q(*statements_,
               "INSERT INTO cloud_records (account_id, data, updated_at) VALUES (?1, ?2, ?3) "
               "ON CONFLICT (account_id) DO UPDATE SET data = excluded.data, "
               "updated_at = excluded.updated_at");
-  q.Bind(1, accountId).Bind(2, data).Bind(3, NowSeconds());
+  q.Bind(1, accountId).Bind(2, data).Bind(3, Now());
   return q.Step() == SQLITE_DONE;
 }
 
 bool BackendDatabase::ReadCloudRecord(std::int64_t accountId, std::optional<std::string>& out) {
   std::lock_guard lock(mutex_);
-  Statement q(db_, "SELECT data FROM cloud_records WHERE account_id = ?1");
+  Statement q(*statements_, "SELECT data FROM cloud_records WHERE account_id = ?1");
   q.Bind(1, accountId);
   const int step = q.Step();
   out.reset();

@@ -2,13 +2,23 @@
 // The backend's data in SQLite (WAL mode for a file database): accounts and their access
 // tokens, game-services identities, named player parameters, leaderboard points per event,
 // push tokens and cloud records. Access tokens are kept only as SHA-256 digests: a stolen
-// database file gives nobody a working token. Every value reaches SQL as a bound parameter.
-// Safe to call from the server's worker threads.
+// database file gives nobody a working token; they expire a set time after their sign-in and
+// a log-out deletes them. Every value reaches SQL as a bound parameter.
+//
+// Safe to call from the server's connection threads. A file database commits with a full
+// sync, so whatever an operation reports done survives a crash of the machine; score posts
+// that arrive together share one commit (and one sync), and each is answered only after it.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "servers/backend/PlayerParameters.h"
@@ -16,6 +26,12 @@
 struct sqlite3;
 
 namespace srv {
+
+namespace sql {
+class StatementCache;
+}
+
+inline constexpr std::chrono::seconds kDefaultAccessTokenLifetime{30LL * 24 * 3600};
 
 struct Account {
   std::int64_t id = 0;
@@ -83,8 +99,11 @@ struct BoardSeed {
 
 class BackendDatabase {
  public:
-  // path: a file, or ":memory:". Throws std::runtime_error when it cannot be opened or set up.
-  explicit BackendDatabase(const std::string& path);
+  // path: a file, or ":memory:". clock: Unix seconds (the system clock when empty); it stamps
+  // sign-ins and decides when their tokens expire. Throws std::runtime_error when the file
+  // cannot be opened or set up.
+  explicit BackendDatabase(const std::string& path, std::function<std::int64_t()> clock = {},
+                           std::chrono::seconds tokenLifetime = kDefaultAccessTokenLifetime);
   ~BackendDatabase();
   BackendDatabase(const BackendDatabase&) = delete;
   BackendDatabase& operator=(const BackendDatabase&) = delete;
@@ -98,8 +117,12 @@ class BackendDatabase {
   // with the nickname and e-mail given, with a fresh access token.
   std::optional<SignIn> GameServicesSignIn(std::string_view subject, std::string_view email,
                                            std::string_view nickname);
-  // The account that owns this access token.
+  // The account that owns this access token, while the token is neither expired nor revoked.
+  // A token checked once is remembered for a few seconds, so a burst of calls hashes and
+  // looks it up once.
   std::optional<Account> FindByToken(std::string_view secretKey);
+  // Deletes the token: every later call with it is refused at once.
+  bool RevokeToken(std::string_view secretKey);
   std::optional<Account> UpdateNickname(std::int64_t accountId, std::string_view nickname);
 
   // The stored values of these parameters, in order; eventId -1 for none.
@@ -116,7 +139,8 @@ class BackendDatabase {
                                          std::int64_t clientTimestamp);
   // Rows offset..offset+limit-1 of the event's board, best first, and the account's own line.
   // Accounts with equal points share a rank (1, 2, 2, 4); among them the first to reach the
-  // total is listed first.
+  // total is listed first. A deep page costs about what the first page does: the row at the
+  // offset is found through the per-prefix counts, and the page is read from there on.
   std::optional<BoardPage> ReadBoard(std::int64_t accountId, std::int64_t event,
                                      std::int64_t offset, std::int64_t limit);
   // One transaction: a guest account per seed with its points on the event's board. Returns
@@ -150,8 +174,37 @@ class BackendDatabase {
   bool AdjustCounts(std::int64_t event, std::optional<std::int64_t> before,
                     std::optional<std::int64_t> after);
 
-  std::mutex mutex_;
+  struct PendingPost;
+  // Applies one post inside the open transaction.
+  std::optional<PostedPoints> ApplyPost(const PendingPost& post);
+  void CommitGroup(const std::vector<PendingPost*>& group);
+  std::int64_t Now() const;
+
+  struct CachedToken {
+    Account account;
+    std::int64_t expiresAt = 0;                        // Unix seconds, by the clock
+    std::chrono::steady_clock::time_point checkedAt;  // when the database last said yes
+  };
+
+  std::function<std::int64_t()> clock_;
+  std::chrono::seconds tokenLifetime_;
+
+  std::mutex mutex_;  // the connection, its statements and the token cache
   sqlite3* db_ = nullptr;
+  std::unique_ptr<sql::StatementCache> statements_;
+  std::unordered_map<std::string, CachedToken> tokens_;  // by the token itself, in memory only
+
+  void StartCheckpointer(const std::string& path);
+  std::thread checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointDue_ = false;
+  bool closing_ = false;
+
+  std::mutex postMutex_;
+  std::condition_variable postsDone_;
+  std::vector<PendingPost*> postQueue_;
+  bool committing_ = false;
 };
 
 // Hex SHA-256 of a text.

@@ -1,8 +1,5 @@
 #include "servers/backend/BackendServer.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -16,8 +13,6 @@
 
 namespace srv {
 namespace {
-
-constexpr std::size_t kMaxBodyBytes = 1 << 20;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -94,7 +89,8 @@ Json Envelope(const Reply& reply) {
 
 BackendServer::BackendServer(BackendServerOptions options)
     : options_(std::move(options)),
-      database_(std::make_unique<BackendDatabase>(options_.databasePath)),
+      database_(std::make_unique<BackendDatabase>(
+          options_.databasePath, [this] { return Now(); }, options_.accessTokenLifetime)),
       verifier_(options_.idTokenVerifier
                     ? options_.idTokenVerifier
                     : std::make_shared<SharedSecretIdTokenVerifier>(options_.idTokenSecret)),
@@ -112,6 +108,7 @@ void BackendServer::RegisterOperations() {
   Add("POST", "standalone/user/googleoauth2", false, &BackendServer::GameServicesLogin);
   Add("POST", "standalone/user/updateprofile", true, &BackendServer::UpdateProfile);
   Add("GET", "standalone/user/me", true, &BackendServer::UserMe);
+  Add("POST", "standalone/user/logout", true, &BackendServer::LogOut);
   Add("GET", "infrastructure/currentdate", false, &BackendServer::CurrentDate);
   Add("GET", "standalone/storage/getparameters", true, &BackendServer::GetParameters);
   Add("POST", "standalone/storage/setparameters", true, &BackendServer::SetParameters);
@@ -134,40 +131,11 @@ int BackendServer::Start(const std::string& host, int port) {
     std::lock_guard lock(holdMutex_);
     stopping_ = false;
   }
-  http_ = std::make_unique<httplib::Server>();
-  http_->set_payload_max_length(kMaxBodyBytes);
-  // Replies go out in more than one write; without this, delayed ACKs add ~40 ms to each.
-  http_->set_tcp_nodelay(true);
-  auto serve = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
-  http_->Get(".*", serve);
-  http_->Post(".*", serve);
-  // The library listens with a backlog of 5, so a burst of clients would see dropped SYNs and
-  // a one-second retry. Remember the socket and widen the backlog once it is bound.
-  int listenSocket = -1;
-  http_->set_socket_options([&listenSocket](socket_t sock) {
-    httplib::default_socket_options(sock);
-    listenSocket = sock;
-  });
-
-  const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port)
-                                                                      ? port
-                                                                      : -1);
-  if (bound <= 0) {
-    http_.reset();
-    throw std::runtime_error("backend server cannot listen on " + host + ":" +
-                             std::to_string(port));
-  }
-  if (listenSocket >= 0) ::listen(listenSocket, SOMAXCONN);
-  http_->set_socket_options(httplib::default_socket_options);
+  auto http = std::make_unique<HttpServer>(
+      [this](const HttpRequest& req, HttpResponse& res) { Serve(req, res); }, options_.http);
+  port_ = http->Start(host, port);
   host_ = host;
-  port_ = bound;
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  thread_ = std::thread([server = http_.get(), ended] {
-    server->listen_after_bind();
-    *ended = true;
-  });
-  // stop() only takes effect once the accept loop runs; wait for it so Stop() never hangs.
-  while (!http_->is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  http_ = std::move(http);
   return port_;
 }
 
@@ -177,8 +145,7 @@ void BackendServer::Stop() {
     stopping_ = true;
   }
   holdChanged_.notify_all();
-  if (http_) http_->stop();
-  if (thread_.joinable()) thread_.join();
+  if (http_) http_->Stop();
   http_.reset();
 }
 
@@ -218,7 +185,7 @@ std::int64_t BackendServer::Now() const {
       .count();
 }
 
-void BackendServer::Serve(const httplib::Request& req, httplib::Response& res) {
+void BackendServer::Serve(const HttpRequest& req, HttpResponse& res) {
   HoldIfNeverAnswer();
   const auto started = std::chrono::steady_clock::now();
   const std::string path = TrimSlashes(req.path);
@@ -231,7 +198,8 @@ void BackendServer::Serve(const httplib::Request& req, httplib::Response& res) {
       reply = Reply::Ok(packedVersion_);
     }
     res.status = 200;
-    res.set_content(Dump(Envelope(reply)), "application/json; charset=utf-8");
+    res.contentType = "application/json; charset=utf-8";
+    res.body = Dump(Envelope(reply));
     logged = "200";
   } else if (path.rfind("api/", 0) == 0) {
     Reply reply;
@@ -241,11 +209,13 @@ void BackendServer::Serve(const httplib::Request& req, httplib::Response& res) {
       reply = Reply::Fail(500, "Internal server error");
     }
     res.status = 200;
-    res.set_content(Dump(Envelope(reply)), "application/json; charset=utf-8");
+    res.contentType = "application/json; charset=utf-8";
+    res.body = Dump(Envelope(reply));
     logged = std::to_string(reply.status);
   } else {
     res.status = 404;
-    res.set_content("Not Found", "text/plain");
+    res.contentType = "text/plain";
+    res.body = "Not Found";
     logged = "HTTP 404";
   }
 
@@ -256,7 +226,7 @@ void BackendServer::Serve(const httplib::Request& req, httplib::Response& res) {
   Log(req.method + " /" + path + " -> " + logged + " (" + std::to_string(ms) + " ms)");
 }
 
-Reply BackendServer::Dispatch(const httplib::Request& req, std::string operation) {
+Reply BackendServer::Dispatch(const HttpRequest& req, std::string operation) {
   OperationCall call;
   call.verb = req.method;
   operation = TrimSlashes(std::move(operation));
@@ -268,14 +238,18 @@ Reply BackendServer::Dispatch(const httplib::Request& req, std::string operation
   if (it == operations_.end())
     return Reply::Fail(501, "Operation not offered: " + call.verb + " " + call.operation);
 
-  for (const auto& [k, v] : req.params) call.query.emplace_back(k, v);
+  call.query = req.query;
   if (call.verb == "POST") {
     call.body = Json::parse(req.body, nullptr, false);
     if (call.body.is_discarded()) return Reply::Fail(400, "Request body is not JSON");
   }
-  if (req.has_header("SecretKey")) call.caller = database_->FindByToken(req.get_header_value("SecretKey"));
+  const std::string* secretKey = req.Header("SecretKey");
+  if (secretKey) {
+    call.caller = database_->FindByToken(*secretKey);
+    if (call.caller) call.secretKey = *secretKey;
+  }
   if (it->second.needsCaller && !call.caller)
-    return Reply::Fail(401, req.has_header("SecretKey") ? "Unknown SecretKey" : "Not authenticated");
+    return Reply::Fail(401, secretKey ? "Unknown, expired or revoked SecretKey" : "Not authenticated");
   return (this->*(it->second.handler))(call);
 }
 
@@ -347,6 +321,12 @@ Reply BackendServer::UpdateProfile(const OperationCall& call) {
   if (!nickname.empty()) account = database_->UpdateNickname(call.caller->id, nickname);
   if (!account) return ops::DatabaseFailed();
   return Reply::Ok(ops::UserModelJson(*account, nullptr));
+}
+
+Reply BackendServer::LogOut(const OperationCall& call) {
+  // Only the token this call came with: the account's other devices stay signed in.
+  if (!database_->RevokeToken(call.secretKey)) return ops::DatabaseFailed();
+  return Reply::Ok("Logged out");
 }
 
 Reply BackendServer::UserMe(const OperationCall& call) {

@@ -1,11 +1,13 @@
 #pragma once
-// The game's REST backend, run locally: cpp-httplib in front, SQLite behind. It runs as its
-// own program (main.cpp) or inside the app and the tests on a free loopback port.
+// The game's REST backend, run locally: its own HTTP/1.1 listener (HttpServer) in front,
+// SQLite behind. It runs as its own program (main.cpp) or inside the app and the tests on a
+// free loopback port.
 //
 // Every call under "api/" is answered with HTTP 200 and the envelope
 // {"status", "data", "message", "totalpage"}; the real outcome is the envelope's status. The
 // caller is identified by its "SecretKey" header. Operations live in one table (see
 // BackendServer.cpp); a call that matches no entry gets an envelope error naming it.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -21,13 +23,8 @@
 #include <nlohmann/json.hpp>
 
 #include "servers/backend/BackendDatabase.h"
+#include "servers/backend/HttpServer.h"
 #include "servers/backend/IdTokenVerifier.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace srv {
 
@@ -49,6 +46,7 @@ struct OperationCall {
   std::vector<std::pair<std::string, std::string>> query;
   Json body;                      // the parsed JSON body of a POST; null otherwise
   std::optional<Account> caller;  // the owner of the "SecretKey" header, when it names one
+  std::string secretKey;          // that header's value, when it names a caller
 
   // The first value of a query key, matched without regard to letter case.
   const std::string* Query(const std::string& key) const;
@@ -85,6 +83,10 @@ struct BackendServerOptions {
   // idTokenSecret are accepted (SharedSecretIdTokenVerifier); with neither, none is.
   std::shared_ptr<const IdTokenVerifier> idTokenVerifier;
   std::string idTokenSecret;
+  // How long an access token signs its account in, counted from the sign-in that issued it.
+  std::chrono::seconds accessTokenLifetime = kDefaultAccessTokenLifetime;
+  // Limits on one request: its size, and how long its head and body may take to arrive.
+  HttpServerOptions http;
   // Accept connections but never answer (for time-limit tests).
   bool neverAnswer = false;
   // One line per call (method, path, envelope status, time); never headers, queries or bodies.
@@ -104,7 +106,7 @@ class BackendServer {
   // Stops serving and waits for the worker threads; calls held by neverAnswer are let go.
   void Stop();
 
-  bool running() const { return thread_.joinable(); }
+  bool running() const { return http_ != nullptr; }
   int port() const { return port_; }
   // "http://host:port/": the core server address the client is configured with.
   std::string baseUrl() const;
@@ -123,8 +125,8 @@ class BackendServer {
 
   void RegisterOperations();
   void Add(const std::string& verb, const std::string& path, bool needsCaller, Handler handler);
-  void Serve(const httplib::Request& req, httplib::Response& res);
-  Reply Dispatch(const httplib::Request& req, std::string operation);  // operation: after "api/"
+  void Serve(const HttpRequest& req, HttpResponse& res);
+  Reply Dispatch(const HttpRequest& req, std::string operation);  // operation: after "api/"
   void HoldIfNeverAnswer();
   void Log(const std::string& line);
 
@@ -132,6 +134,7 @@ class BackendServer {
   Reply GuestLogin(const OperationCall& call);
   Reply GameServicesLogin(const OperationCall& call);
   Reply UpdateProfile(const OperationCall& call);
+  Reply LogOut(const OperationCall& call);
   Reply UserMe(const OperationCall& call);
   Reply CurrentDate(const OperationCall& call);
   // Player parameters and cloud record (StorageOperations.cpp):
@@ -161,8 +164,7 @@ class BackendServer {
   bool stopping_ = false;
 
   std::mutex logMutex_;
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
+  std::unique_ptr<HttpServer> http_;
   std::string host_;
   int port_ = 0;
 };

@@ -99,9 +99,10 @@ std::optional<IdTokenClaims> SharedSecretIdTokenVerifier::Verify(std::string_vie
   if (!email || !name) return std::nullopt;
   claims.email = std::move(*email);
   claims.name = std::move(*name);
-  if (auto exp = payload.find("exp"); exp != payload.end()) {
-    if (!exp->is_number() || exp->get<double>() <= static_cast<double>(now)) return std::nullopt;
-  }
+  // A token without an end would sign its holder in forever, however it leaked.
+  auto exp = payload.find("exp");
+  if (exp == payload.end() || !exp->is_number() || exp->get<double>() <= static_cast<double>(now))
+    return std::nullopt;
   return claims;
 }
 

@@ -6,8 +6,8 @@
 // issues: a compact JWS "header.payload.signature" (each part Base64url without padding)
 // whose header is {"alg":"HS256"} and whose signature is HMAC-SHA256 over "header.payload"
 // with a secret the stand-in and the backend share (the backend's --id-token-secret setting).
-// The payload is {"sub": the player's stable id, "email", "name"}, with an optional "exp"
-// (Unix seconds) after which the token is refused. A real identity provider would plug in
+// The payload is {"sub": the player's stable id, "email", "name", "exp"}: "exp" (Unix seconds)
+// is required, and the token is refused from then on. A real identity provider would plug in
 // another IdTokenVerifier.
 #include <cstdint>
 #include <optional>
@@ -41,7 +41,8 @@ class SharedSecretIdTokenVerifier final : public IdTokenVerifier {
   std::string secret_;
 };
 
-// A token the default verifier accepts (for the game-services stand-in and tests).
+// A token the default verifier accepts until expiresAt (for tests; without expiresAt it
+// carries no "exp", which the verifier refuses).
 std::string SignSharedSecretIdToken(std::string_view secret, const IdTokenClaims& claims,
                                     std::optional<std::int64_t> expiresAt = std::nullopt);
 

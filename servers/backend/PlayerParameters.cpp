@@ -59,6 +59,13 @@ const ParameterInfo* FindParameter(std::string_view name) {
   return nullptr;
 }
 
+std::size_t MaxTextBytes(const ParameterInfo& parameter) {
+  // The avatar is a small picture as Base64 text; every board row carries it, so it is what
+  // makes a page heavy. The other texts are names and version strings.
+  if (std::string_view(parameter.name) == "PlayerAvatar") return kMaxAvatarBytes;
+  return kMaxTextParameterBytes;
+}
+
 ParameterValue DefaultValue(ParameterType type) {
   switch (type) {
     case T::Int: return std::int64_t{0};
@@ -111,7 +118,13 @@ std::optional<ParameterValue> ReadParameterValue(const ParameterInfo& parameter,
     error = Named(parameter, "must be a text");
     return std::nullopt;
   }
-  return json.get<std::string>();
+  const auto& text = json.get_ref<const std::string&>();
+  const std::size_t limit = MaxTextBytes(parameter);
+  if (text.size() > limit) {
+    error = Named(parameter, ("is larger than " + std::to_string(limit) + " bytes").c_str());
+    return std::nullopt;
+  }
+  return text;
 }
 
 std::optional<ParameterValue> ApplyOperation(const ParameterInfo& parameter,

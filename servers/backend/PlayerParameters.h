@@ -30,6 +30,11 @@ enum class ParameterOperation { Replace = 0, Increase = 1, Decrease = 2 };
 
 using ParameterValue = std::variant<std::int64_t, double, std::string>;
 
+// What one player may store in a text parameter: the avatar picture, and any other text.
+inline constexpr std::size_t kMaxAvatarBytes = 64 * 1024;
+inline constexpr std::size_t kMaxTextParameterBytes = 1024;
+std::size_t MaxTextBytes(const ParameterInfo& parameter);
+
 // 0, 0.0 or the empty text: what a parameter reads before it was ever written.
 ParameterValue DefaultValue(ParameterType type);
 nlohmann::ordered_json ValueJson(const ParameterValue& value);

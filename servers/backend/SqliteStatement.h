@@ -1,20 +1,87 @@
 #pragma once
 // Small SQLite helpers for the backend database: a prepared statement whose values go in only
-// through bound parameters, and a transaction that rolls back unless committed.
+// through bound parameters, a cache that prepares each statement text once, and a transaction
+// that rolls back unless committed. Not thread-safe: the database's own mutex guards them.
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace srv::sql {
+
+// Prepared statements by their text, kept for the connection's life: preparing is most of
+// the cost of a short statement.
+class StatementCache {
+ public:
+  explicit StatementCache(sqlite3* db) : db_(db) {}
+  ~StatementCache() { Clear(); }
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  struct Entry {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+  };
+  // The cached entry for this text, prepared on first use; null when it does not prepare.
+  Entry* Find(const char* sql) {
+    auto it = entries_.find(std::string_view(sql));
+    if (it != entries_.end()) return &it->second->entry;
+    auto slot = std::make_unique<Slot>();
+    slot->text = sql;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot->entry.stmt,
+                           nullptr) != SQLITE_OK) {
+      sqlite3_finalize(slot->entry.stmt);
+      return nullptr;
+    }
+    Entry* entry = &slot->entry;
+    const std::string_view key = slot->text;
+    entries_.emplace(key, std::move(slot));
+    return entry;
+  }
+  sqlite3* db() const { return db_; }
+  void Clear() {
+    for (auto& [text, slot] : entries_) sqlite3_finalize(slot->entry.stmt);
+    entries_.clear();
+  }
+
+ private:
+  struct Slot {
+    std::string text;
+    Entry entry;
+  };
+  sqlite3* db_;
+  std::unordered_map<std::string_view, std::unique_ptr<Slot>> entries_;
+};
 
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
     if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  // The cached statement of this text; a fresh one while the cached one is in use (a nested
+  // use of the same text).
+  Statement(StatementCache& cache, const char* sql) {
+    auto* entry = cache.Find(sql);
+    if (entry && !entry->inUse) {
+      entry->inUse = true;
+      cached_ = entry;
+      stmt_ = entry->stmt;
+    } else if (sqlite3_prepare_v2(cache.db(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      stmt_ = nullptr;
+    }
+  }
+  ~Statement() {
+    if (cached_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+      cached_->inUse = false;
+    } else {
+      sqlite3_finalize(stmt_);
+    }
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -63,6 +130,7 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  StatementCache::Entry* cached_ = nullptr;
 };
 
 inline bool Exec(sqlite3* db, const char* sql) {

@@ -1,7 +1,9 @@
 // The backend as its own program: serves until SIGINT or SIGTERM.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   srv::BackendServerOptions options;
   options.databasePath = "backend.db";
   bool quiet = false;
+  int tokenLifetimeDays = static_cast<int>(srv::kDefaultAccessTokenLifetime.count() / 86400);
   app.add_option("--host", host, "Address to listen on")->capture_default_str();
   app.add_option("--port", port, "Port to listen on (0 picks a free one)")
       ->check(CLI::Range(0, 65535))
@@ -26,6 +29,10 @@ int main(int argc, char** argv) {
                  "Secret shared with the game-services stand-in that signs ID tokens "
                  "(empty: game-services sign-in refused)")
       ->envname("BACKEND_ID_TOKEN_SECRET");
+  app.add_option("--token-lifetime-days", tokenLifetimeDays,
+                 "Days an access token signs its account in after the sign-in that issued it")
+      ->check(CLI::Range(1, 3650))
+      ->capture_default_str();
   app.add_option("--head-version", options.versionData.HeadVersion,
                  "Published version number in the version record");
   app.add_option("--ban-message", options.versionData.BanMessage,
@@ -37,6 +44,7 @@ int main(int argc, char** argv) {
   app.add_flag("--quiet", quiet, "Do not log calls");
   CLI11_PARSE(app, argc, argv);
 
+  options.accessTokenLifetime = std::chrono::seconds(std::int64_t{tokenLifetimeDays} * 86400);
   if (!quiet) options.log = [](const std::string& line) { std::cerr << line << '\n'; };
 
   sigset_t signals;

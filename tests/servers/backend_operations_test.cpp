@@ -1,5 +1,7 @@
 // The backend's account, parameter, score and storage operations over loopback.
 #include <gtest/gtest.h>
+#include <tuple>
+#include <algorithm>
 #include <httplib.h>
 
 #include <atomic>
@@ -129,7 +131,10 @@ std::vector<std::string> Names(const Answer& board) {
 }
 
 TEST(BackendLeaderboard, PointsAddUpPerEventAndRanksShareTies) {
-  Backend b;
+  // The run spans three events: its tokens must outlive them.
+  BackendServerOptions options;
+  options.accessTokenLifetime = std::chrono::seconds(365 * kDay);
+  Backend b(options);
   // Totals, posted in this order: ties are listed by who reached the total first.
   const std::vector<std::pair<std::string, std::vector<int>>> players = {
       {"P0", {200, 300}}, {"P5", {900}}, {"P1", {400, 500}}, {"P2", {700}}, {"P3", {700}},
@@ -262,13 +267,21 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
   ASSERT_TRUE(ids);
   std::map<std::int64_t, std::int64_t> totals;
   for (std::size_t i = 0; i < ids->size(); ++i) totals[(*ids)[i]] = seeds[i].points;
+  // When each account last changed its total: ties are listed by it, then by account.
+  std::map<std::int64_t, std::int64_t> reached;
   std::int64_t trace = 0;
   for (int i = 0; i < 200; ++i) {
     const std::int64_t id = (*ids)[random() % ids->size()];
     const std::int64_t points = i % 3 == 0 ? 1 : static_cast<std::int64_t>(random() % 2147483647);
     ASSERT_TRUE(db.PostPoints(id, 1, ++trace, points, 0));
     totals[id] += points;
+    reached[id] = trace;  // the post's own number: only posts fill that table
   }
+  std::vector<std::int64_t> sorted;
+  for (const auto& [id, total] : totals) sorted.push_back(id);
+  std::sort(sorted.begin(), sorted.end(), [&](std::int64_t a, std::int64_t b) {
+    return std::tuple(-totals[a], reached[a], a) < std::tuple(-totals[b], reached[b], b);
+  });
   auto rankOf = [&](std::int64_t points) {
     std::int64_t above = 0;
     for (const auto& [id, total] : totals) above += total > points ? 1 : 0;
@@ -281,18 +294,24 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
     ASSERT_EQ(page->mine.rank, rankOf(total)) << total;
     EXPECT_EQ(page->entries, 300);
   }
-  // Pages of 7 across the whole board: every row's rank counts the higher totals.
-  std::int64_t listed = 0;
-  for (std::int64_t offset = 0; offset < 300; offset += 7) {
-    auto page = db.ReadBoard((*ids)[0], 1, offset, 7);
-    ASSERT_TRUE(page);
-    for (const auto& row : page->rows) {
-      EXPECT_EQ(row.points, totals[row.accountId]);
-      EXPECT_EQ(row.rank, rankOf(row.points)) << "offset " << offset;
-      ++listed;
+  // Pages of 7 and of 300 across the whole board: rows in board order, each rank counting
+  // the higher totals, wherever a page starts among equals.
+  for (const std::int64_t size : {7, 300}) {
+    std::vector<std::int64_t> listed;
+    for (std::int64_t offset = 0; offset < 300; offset += size) {
+      auto page = db.ReadBoard((*ids)[0], 1, offset, size);
+      ASSERT_TRUE(page);
+      for (const auto& row : page->rows) {
+        EXPECT_EQ(row.points, totals[row.accountId]);
+        EXPECT_EQ(row.rank, rankOf(row.points)) << "offset " << offset;
+        listed.push_back(row.accountId);
+      }
     }
+    EXPECT_EQ(listed, sorted) << "pages of " << size;
   }
-  EXPECT_EQ(listed, 300);
+  auto past = db.ReadBoard((*ids)[0], 1, 300, 7);
+  ASSERT_TRUE(past);
+  EXPECT_TRUE(past->rows.empty());
 }
 
 TEST(LeaderboardEvents, EventArithmetic) {
@@ -451,7 +470,7 @@ TEST(BackendAccounts, GameServicesSignInChecksTheIdToken) {
                              {"GameKey", 1}});
   };
   const srv::IdTokenClaims sara{"gs-1001", "sara@example.invalid", "Sara K"};
-  const std::string token = srv::SignSharedSecretIdToken(secret, sara);
+  const std::string token = srv::SignSharedSecretIdToken(secret, sara, b.now + 3600);
 
   auto first = login(token);
   ASSERT_EQ(first.status(), 200) << first.envelope;
@@ -462,7 +481,7 @@ TEST(BackendAccounts, GameServicesSignInChecksTheIdToken) {
   EXPECT_EQ(second.data()["Id"], first.data()["Id"]);
   EXPECT_EQ(second.data()["Nickname"], "Sara K");
   EXPECT_EQ(b.IdOf(second.data()["SecretKey"].get<std::string>()), first.data()["Id"].get<std::int64_t>());
-  auto omid = login(srv::SignSharedSecretIdToken(secret, {"gs-2002", "", "Omid"}), "");
+  auto omid = login(srv::SignSharedSecretIdToken(secret, {"gs-2002", "", "Omid"}, b.now + 60), "");
   EXPECT_NE(omid.data()["Id"], first.data()["Id"]);
 
   // Forged, altered, expired or foreign tokens sign nobody in.
@@ -478,13 +497,15 @@ TEST(BackendAccounts, GameServicesSignInChecksTheIdToken) {
                               token.substr(token.rfind('.'));
   const std::string unsignedToken = "eyJhbGciOiJub25lIn0." + payloadOnly.substr(dot + 1) + ".";
   const std::string forged[] = {
-      srv::SignSharedSecretIdToken("guessed", sara),
+      srv::SignSharedSecretIdToken("guessed", sara, b.now + 60),
       flipped,
       payloadOnly,
       swapped,
       unsignedToken,
       srv::SignSharedSecretIdToken(secret, sara, b.now - 1),
-      srv::SignSharedSecretIdToken(secret, {"", "x@example.invalid", "x"}),
+      srv::SignSharedSecretIdToken(secret, sara, b.now.load()),  // expires this second
+      srv::SignSharedSecretIdToken(secret, sara),                // never expires: refused
+      srv::SignSharedSecretIdToken(secret, {"", "x@example.invalid", "x"}, b.now + 60),
       "not-a-token",
   };
   for (const auto& bad : forged) {
@@ -500,7 +521,7 @@ TEST(BackendAccounts, GameServicesSignInChecksTheIdToken) {
   // Without a secret the sign-in is closed, however the token was made.
   Backend closed;
   EXPECT_EQ(closed.Post(path, Json{{"Browser", "browser"},
-                                   {"OAuthToken", srv::SignSharedSecretIdToken("", sara)},
+                                   {"OAuthToken", srv::SignSharedSecretIdToken("", sara, closed.now + 60)},
                                    {"Nickname", ""},
                                    {"Email", ""},
                                    {"GameKey", 1}})
@@ -603,6 +624,7 @@ TEST(BackendAccounts, AccountOperationsNeedAValidSecretKey) {
       {"POST", "LeaderBoard/postpoint/"},
       {"GET", "leaderBoard/user/getallpointsonmultipledatabasebysynckey?SyncKey=Ldr1"},
       {"POST", "pushnotification/UpdateUserFcmId/"},
+      {"POST", "user/logout/"},
   };
   for (const auto& [verb, path] : calls) {
     for (const std::string key : {"", "0123456789abcdef"}) {
@@ -610,6 +632,61 @@ TEST(BackendAccounts, AccountOperationsNeedAValidSecretKey) {
       EXPECT_EQ(a.status(), 401) << verb << " " << path;
     }
   }
+}
+
+TEST(BackendAccounts, AccessTokensExpireAndLogOutRevokesTheCallersTokenAtOnce) {
+  BackendServerOptions options;
+  options.accessTokenLifetime = std::chrono::seconds(30 * kDay);
+  Backend b(options);
+  const std::string phone = b.Guest("device-phone", "Sara");
+  const std::string tablet = b.Guest("device-phone");  // the same account, its own token
+  const std::int64_t id = b.IdOf(phone);
+  EXPECT_EQ(b.IdOf(tablet), id);
+
+  // Checked a moment ago (and so remembered), yet refused right after the log-out.
+  auto out = b.Post(kApi + "user/logout/", std::string("{}"), phone);
+  EXPECT_EQ(out.status(), 200) << out.envelope;
+  for (const auto& path : {"user/me/", "storage/get/"})
+    EXPECT_EQ(b.Get(kApi + path, phone).status(), 401) << path;
+  EXPECT_EQ(b.Post(kApi + "user/logout/", std::string("{}"), phone).status(), 401);
+  EXPECT_EQ(b.IdOf(tablet), id);  // the other device stays signed in
+
+  // A token lives its lifetime from the sign-in that issued it, and not a second more.
+  const std::string fresh = b.Guest("device-phone");
+  b.now += 30 * kDay - 1;
+  EXPECT_EQ(b.Get(kApi + "user/me/", fresh).status(), 200);
+  b.now += 1;
+  auto expired = b.Get(kApi + "user/me/", fresh);
+  EXPECT_EQ(expired.status(), 401);
+  EXPECT_EQ(expired.http, 200);
+  EXPECT_EQ(b.IdOf(b.Guest("device-phone")), id);  // signing in again gives a working one
+}
+
+TEST(BackendStorage, WhatOnePlayerStoresIsCapped) {
+  Backend b;
+  const std::string key = b.Guest("device-caps");
+  auto setParameter = [&](const std::string& name, const std::string& value) {
+    return WriteParameters(b, key, Json::array({Update(0, value, name)}));
+  };
+  EXPECT_EQ(setParameter("PlayerAvatar", std::string(srv::kMaxAvatarBytes, 'A')).status(), 200);
+  auto avatar = setParameter("PlayerAvatar", std::string(srv::kMaxAvatarBytes + 1, 'A'));
+  EXPECT_EQ(avatar.status(), 400);
+  EXPECT_NE(avatar.envelope["message"].get<std::string>().find("PlayerAvatar is larger than"),
+            std::string::npos)
+      << avatar.envelope;
+  EXPECT_EQ(setParameter("PlayerNickName", std::string(srv::kMaxTextParameterBytes + 1, 'n')).status(),
+            400);
+  EXPECT_EQ(setParameter("DeviceId", std::string(srv::kMaxTextParameterBytes, 'd')).status(), 200);
+
+  const auto nickname = b.Post(kApi + "user/updateprofile/", Json{{"Nickname", std::string(65, 'x')}}, key);
+  EXPECT_EQ(nickname.status(), 400);
+  const std::string bigRecord = R"({"Lvl":")" + std::string(64 * 1024, 'r') + R"("})";
+  EXPECT_EQ(b.Post(kApi + "storage/set/", Json{{"Data", bigRecord}}, key).status(), 400);
+  // The page a board reader gets stays small however the players fill their profiles.
+  PostScore(b, key, 10, 1);
+  auto page = ReadBoard(b, key, "Ldr1");
+  EXPECT_EQ(page.data()["LeaderBoardPoints"][0]["Avatar"].get<std::string>().size(),
+            srv::kMaxAvatarBytes);
 }
 
 }  // namespace

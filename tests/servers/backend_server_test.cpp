@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <httplib.h>
 
 #include <atomic>
@@ -6,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string_view>
 #include <set>
 #include <string>
 #include <thread>
@@ -426,6 +433,144 @@ TEST(BackendServer, NeverAnswerHoldsCallsUntilSwitchedOffOrStopped) {
   auto result = client.Get("/api/infrastructure/currentdate");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 200);
+}
+
+// ---- Limits on one caller: what a hostile or broken client may cost the server ----
+
+// A raw loopback connection, for what no well-behaved client sends.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  bool Send(std::string_view data) {
+    while (!data.empty()) {
+      const ssize_t n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // True when an answer (or the end of the connection) is waiting to be read.
+  bool Readable(int timeoutMs) {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1;
+  }
+  // What arrives until the server closes or timeoutMs passes without a byte.
+  std::string ReadAll(int timeoutMs) {
+    std::string out;
+    char buffer[4096];
+    while (Readable(timeoutMs)) {
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+TEST(BackendServer, AChunkedUploadIsRefusedOnceItPassesTheBodyLimit) {
+  Backend backend;
+  RawConnection raw(backend.port);
+  ASSERT_TRUE(raw.connected());
+  ASSERT_TRUE(raw.Send("POST /api/standalone/user/guestlogin/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                       "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"));
+  // Up to 64 MB in 64 KB chunks, stopping as soon as the server answers.
+  const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+  std::size_t sent = 0;
+  while (sent < (64u << 20) && !raw.Readable(0) && raw.Send(chunk)) sent += 0x10000;
+  const std::string answer = raw.ReadAll(2000);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << answer.substr(0, 80);
+  // Refused after about the limit (plus what the socket buffers held), not read whole.
+  EXPECT_LT(sent, 16u << 20);
+
+  // A chunked body within the limit is read like any other.
+  RawConnection small(backend.port);
+  ASSERT_TRUE(small.Send("POST /api/standalone/user/guestlogin/ HTTP/1.1\r\nHost: x\r\n"
+                         "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                         "5\r\n{\"Gue\r\n"
+                         "2c\r\nstDeviceId\":\"chunky\",\"Nickname\":\"\",\"GameKey\"\r\n"
+                         "3;note=1\r\n:1}\r\n0\r\n\r\n"));
+  const std::string ok = small.ReadAll(2000);
+  EXPECT_EQ(ok.rfind("HTTP/1.1 200 ", 0), 0u) << ok;
+  EXPECT_NE(ok.find(R"({"status":200,)"), std::string::npos) << ok;
+}
+
+TEST(BackendServer, SlowCallersNeitherStarveOthersNorHoldTheirConnectionForever) {
+  BackendServerOptions options;
+  options.http.headTimeout = std::chrono::milliseconds(600);
+  Backend backend(options);
+  // 50 callers that send their head a line at a time, far slower than anyone should.
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 50; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(backend.port));
+    ASSERT_TRUE(slow.back()->connected());
+    ASSERT_TRUE(slow.back()->Send("GET /api/infrastructure/currentdate HTTP/1.1\r\nHost: x\r\n"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (auto& s : slow) s->Send("X-Slow: 1\r\n");
+  // Everyone else is still answered at once (a starved call would wait out the client's 1 s).
+  for (int i = 0; i < 10; ++i) {
+    httplib::Client client("127.0.0.1", backend.port);
+    client.set_connection_timeout(std::chrono::seconds(1));
+    client.set_read_timeout(std::chrono::seconds(1));
+    auto result = client.Get("/api/infrastructure/currentdate");
+    ASSERT_TRUE(result) << "call " << i;
+    EXPECT_EQ(result->status, 200);
+  }
+  // A head that has not arrived by the deadline ends its connection with a 408.
+  const std::string answer = slow.front()->ReadAll(3000);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 408 ", 0), 0u) << answer;
+  // And a caller that sends nothing at all after a partial body is cut off the same way.
+  BackendServerOptions bodyOptions;
+  bodyOptions.http.bodyTimeout = std::chrono::milliseconds(300);
+  Backend other(bodyOptions);
+  RawConnection stalled(other.port);
+  ASSERT_TRUE(stalled.Send("POST /api/standalone/user/guestlogin/ HTTP/1.1\r\nHost: x\r\n"
+                           "Content-Length: 100\r\n\r\n{\"Guest"));
+  const std::string late = stalled.ReadAll(3000);
+  EXPECT_EQ(late.rfind("HTTP/1.1 408 ", 0), 0u) << late;
+}
+
+TEST(BackendServer, AKeptAliveConnectionAnswersPipelinedRequestsInOrder) {
+  Backend backend;
+  RawConnection raw(backend.port);
+  const std::string login =
+      R"({"GuestDeviceId":"pipe","Nickname":"","GameKey":1})";
+  ASSERT_TRUE(raw.Send("GET /api/infrastructure/currentdate HTTP/1.1\r\nHost: x\r\n\r\n"
+                       "POST /api/standalone/user/guestlogin/ HTTP/1.1\r\nHost: x\r\n"
+                       "Content-Length: " + std::to_string(login.size()) + "\r\n\r\n" + login +
+                       "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  const std::string answers = raw.ReadAll(2000);
+  const auto first = answers.find("HTTP/1.1 200 ");
+  const auto second = answers.find("HTTP/1.1 200 ", first + 1);
+  const auto third = answers.find("HTTP/1.1 404 ");
+  EXPECT_EQ(first, 0u) << answers;
+  EXPECT_NE(answers.find("CurrentDate"), std::string::npos);
+  ASSERT_NE(second, std::string::npos) << answers;
+  EXPECT_NE(answers.find("SecretKey", second), std::string::npos);
+  ASSERT_NE(third, std::string::npos) << answers;
+  EXPECT_GT(third, second);
+  // Malformed heads are refused, not guessed at.
+  for (const std::string bad :
+       {"GET / HTTP/9.9\r\n\r\n", "POST /api/x HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n",
+        "POST /api/x HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "GET / HTTP/1.1\r\n bad\r\n\r\n"}) {
+    RawConnection c(backend.port);
+    ASSERT_TRUE(c.Send(bad));
+    const std::string refused = c.ReadAll(2000);
+    EXPECT_EQ(refused.rfind("HTTP/1.1 400 ", 0), 0u) << bad << " -> " << refused;
+  }
 }
 
 }  // namespace
