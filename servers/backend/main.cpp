@@ -2,12 +2,12 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <iostream>
+#include <utility>
 
+#include "servers/ServeUntilStopped.h"
 #include "servers/backend/BackendServer.h"
 
 int main(int argc, char** argv) {
@@ -47,23 +47,5 @@ int main(int argc, char** argv) {
   options.accessTokenLifetime = std::chrono::seconds(std::int64_t{tokenLifetimeDays} * 86400);
   if (!quiet) options.log = [](const std::string& line) { std::cerr << line << '\n'; };
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  // Blocked before any thread starts, so only sigwait below sees them.
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-  try {
-    srv::BackendServer server(options);
-    const int bound = server.Start(host, port);
-    std::cout << "backend listening on " << host << ":" << bound << std::endl;
-    int received = 0;
-    sigwait(&signals, &received);
-    server.Stop();
-  } catch (const std::exception& e) {
-    std::cerr << "backend_server: " << e.what() << '\n';
-    return 1;
-  }
-  return 0;
+  return srv::ServeUntilStopped<srv::BackendServer>("backend_server", "backend", std::move(options), host, port);
 }

@@ -1,10 +1,10 @@
 // The room service as its own program: serves until SIGINT or SIGTERM.
 #include <CLI/CLI.hpp>
 
-#include <csignal>
-#include <exception>
 #include <iostream>
+#include <utility>
 
+#include "servers/ServeUntilStopped.h"
 #include "servers/room/RoomServer.h"
 
 int main(int argc, char** argv) {
@@ -31,23 +31,5 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   if (log) options.log = [](const std::string& line) { std::cerr << line << std::endl; };
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  // Blocked before any thread starts, so only sigwait below sees them.
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-  try {
-    srv::RoomServer server(options);
-    const int bound = server.Start(bind, port);
-    std::cout << "room server listening on " << bind << ":" << bound << std::endl;
-    int received = 0;
-    sigwait(&signals, &received);
-    server.Stop();
-  } catch (const std::exception& e) {
-    std::cerr << "room_server: " << e.what() << '\n';
-    return 1;
-  }
-  return 0;
+  return srv::ServeUntilStopped<srv::RoomServer>("room_server", "room server", std::move(options), bind, port);
 }
