@@ -57,6 +57,7 @@ Engine::~Engine() {
     if (r->alive()) DestroyNow(r);
   coroutines_.clear();
   invokes_.clear();
+  index_.Clear();
   objects_.clear();
   componentGraveyard_.clear();
   pumps_.clear();
@@ -127,6 +128,7 @@ GameObject* Engine::NewObject(std::string name) {
   go->transform_->gameObject_ = go;
   go->sceneHandle_ = activeSceneHandle_;
   objects_.push_back(std::move(owned));
+  index_.Add(go->transform_.get());
   if (buildDepth_ > 0)
     pendingBirth_.push_back(go);
   else
@@ -152,6 +154,7 @@ void Engine::EndBuild() {
 }
 
 void Engine::OnComponentAttached(GameObject* go, Component* c) {
+  index_.Add(c);
   if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
     mb->slot_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(mb);
@@ -209,6 +212,11 @@ void Engine::OnActiveChanged(GameObject* go) {
   Transform* p = go->transform_->parent();
   bool want = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
   if (want != go->activeInHierarchy_) SetHierarchyActive(go, want);
+}
+
+void Engine::OnTransformReplaced(Transform* old, Transform* now) {
+  index_.Remove(old);
+  index_.Add(now);
 }
 
 void Engine::OnEnabledChanged(Component* c) {
@@ -395,6 +403,7 @@ void Engine::KillTree(GameObject* go, std::vector<GameObject*>& dead) {
   }
   go->transform()->kill();
   go->kill();
+  index_.MarkDead();
   dead.push_back(go);
 }
 
@@ -405,6 +414,7 @@ void Engine::DestroyComponentNow(Component* c) {
   if (!c->alive()) return;
   if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) ForgetBehaviour(mb);
   c->kill();
+  index_.MarkDead();
   auto& list = c->gameObject()->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == c) {
@@ -415,6 +425,7 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::CompactObjects() {
+  index_.Compact();  // before the dead components' memory goes
   componentGraveyard_.clear();
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
   if (behavioursDirty_) {

@@ -21,9 +21,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
+#include "platform/engine/ComponentIndex.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -152,24 +154,40 @@ class Engine {
 
   // Queries.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // The scene's first T (in object creation order; only an object's first T counts), active
+  // and enabled unless includeInactive.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (auto& o : objects_) {
-      if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
-      if (T* c = o->GetComponent<T>())
-        if (includeInactive || c->isActiveAndEnabled()) return c;
+    const GameObject* last = nullptr;
+    for (const ComponentIndex::Entry& e : index_.Of<T>(objects_)) {
+      Component* c = e.component;
+      if (!c->alive()) continue;
+      // An object's transform is its first T only where GetComponent<T> looks at it.
+      if constexpr (!(std::is_base_of_v<Transform, T> || std::is_same_v<T, Component>))
+        if (e.isTransform()) continue;
+      const GameObject* go = c->gameObject();
+      if (go == last) continue;
+      last = go;
+      if (!includeInactive && !go->activeInHierarchy()) continue;
+      if (includeInactive || c->isActiveAndEnabled()) return static_cast<T*>(e.as);
     }
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& o : objects_) {
-      if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
-      for (T* c : o->GetComponents<T>())
-        if (includeInactive || c->isActiveAndEnabled()) out.push_back(c);
-    }
+    FindObjectsOfType(out, includeInactive);
     return out;
+  }
+  // The same into a buffer the caller keeps (cleared first), so a per-frame lookup allocates
+  // nothing once the buffer has grown.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    for (const ComponentIndex::Entry& e : index_.Of<T>(objects_)) {
+      Component* c = e.component;
+      if (c->alive() && (includeInactive || c->isActiveAndEnabled())) out.push_back(static_cast<T*>(e.as));
+    }
   }
 
   // Destruction.
@@ -211,6 +229,7 @@ class Engine {
   void OnComponentAttached(GameObject* go, Component* c);
   void OnActiveChanged(GameObject* go);
   void OnEnabledChanged(Component* c);
+  void OnTransformReplaced(Transform* old, Transform* now);
   CoroutineHandle StartCoroutine(MonoBehaviour* owner, Coroutine routine);
   void StopCoroutine(const CoroutineHandle& h);
   void StopAllCoroutines(MonoBehaviour* owner);
@@ -275,6 +294,7 @@ class Engine {
 
   EngineConfig config_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  mutable ComponentIndex index_;
   std::vector<MonoBehaviour*> behaviours_;
   std::vector<Ref<MonoBehaviour>> startQueue_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;

@@ -48,7 +48,9 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     for (Transform*& sib : t->parent_->children_)
       if (sib == old) sib = t.get();
   old->kill();
+  auto keep = std::move(transform_);
   transform_ = std::move(t);
+  Engine::current().OnTransformReplaced(keep.get(), transform_.get());
   return transform_.get();
 }
 
