@@ -75,9 +75,9 @@ Engine& Engine::current() {
 
 Engine* Engine::currentOrNull() { return g_current; }
 
-void Engine::Guard(const char* what, const Object* where, const std::function<void()>& fn) {
+void Engine::ReportGuarded(const char* what, const Object* where, std::exception_ptr error) {
   try {
-    fn();
+    std::rethrow_exception(error);
   } catch (const std::exception& e) {
     Debug::LogError(std::string("Exception in ") + what + " of " + typeName(where) + ": " + e.what());
   } catch (...) {

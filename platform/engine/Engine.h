@@ -15,6 +15,7 @@
 #include <any>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -239,7 +240,16 @@ class Engine {
   void ForgetBehaviour(MonoBehaviour* mb);
   int rootIndexOf(const GameObject* go) const;
   // Runs a callback, logging (not propagating) what it throws, as the engine does.
-  static void Guard(const char* what, const Object* where, const std::function<void()>& fn);
+  // A template, so guarding a callback costs no std::function (nor its heap block).
+  template <class F>
+  static void Guard(const char* what, const Object* where, F&& fn) {
+    try {
+      fn();
+    } catch (...) {
+      ReportGuarded(what, where, std::current_exception());
+    }
+  }
+  static void ReportGuarded(const char* what, const Object* where, std::exception_ptr error);
 
  private:
   struct InvokeRecord {
