@@ -597,21 +597,23 @@ void Engine::RunInvokes() {
     }
     if (invokes_[i].createdFrame >= frameCount_ || time_ + 1e-6 < invokes_[i].next) continue;
     MonoBehaviour* owner = invokes_[i].owner;
-    std::string name = invokes_[i].name;
+    // Kept apart from the record, which a call that invokes more may move.
+    invokeName_.assign(invokes_[i].name);
+    const std::string& name = invokeName_;
     if (invokes_[i].rate > 0) {
       invokes_[i].next += invokes_[i].rate;
       if (invokes_[i].next < time_) invokes_[i].next = time_ + invokes_[i].rate;
     } else {
       invokes_[i].cancelled = true;
     }
-    const Component::Method* m = owner->FindMethod(name);
-    if (!m) {
+    auto fn = owner->FindMethodShared(name);  // the call may register or remove methods
+    if (!fn) {
       Debug::LogError("Trying to Invoke method: " + typeName(owner) + "." + name + " couldn't be called.");
       invokes_[i].cancelled = true;
       continue;
     }
-    Component::Method fn = *m;  // the call may register or remove methods
-    Guard(name.c_str(), owner, [&] { fn({}); });
+    static const std::any kNone;
+    Guard(name.c_str(), owner, [&] { (*fn)(kNone); });
   }
   std::erase_if(invokes_, [](const InvokeRecord& r) { return r.cancelled; });
 }

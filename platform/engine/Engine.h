@@ -313,6 +313,7 @@ class Engine {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::shared_ptr<CoroutineRecord>> coroutines_;
   std::vector<InvokeRecord> invokes_;
+  std::string invokeName_;  // the invocation being called
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<EngineSystem>> pendingSystems_;
   bool inSystemHook_ = false;

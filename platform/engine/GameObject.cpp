@@ -70,10 +70,9 @@ bool GameObject::DeliverMessage(std::string_view method, const std::any& arg) {
   for (auto& r : targets) {
     Component* c = r.get();
     if (!c) continue;
-    if (const Component::Method* m = c->FindMethod(method)) {
+    if (auto fn = c->FindMethodShared(method)) {
       any = true;
-      Component::Method fn = *m;
-      Engine::Guard(std::string(method).c_str(), c, [&] { fn(arg); });
+      Engine::Guard(std::string(method).c_str(), c, [&] { (*fn)(arg); });
     }
   }
   return any;

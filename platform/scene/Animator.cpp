@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -358,7 +359,9 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
 
 const AnimatorStateTransition* Animator::PickTransition() const {
   if (!controller_ || !current_ || next_) return nullptr;
-  float norm = InfoOf(current_, time_).normalizedTime;
+  // Only the time is needed here: no copy of the state's name and tag.
+  const float len = current_->clipLength();
+  const float norm = len > 0 ? time_ / len : 0.0f;
   auto usable = [&](const AnimatorStateTransition& t) {
     // A transition needs a condition or an exit time, as the engine's editor insists.
     if (t.conditions.empty() && !t.hasExitTime) return false;
@@ -445,11 +448,13 @@ void Animator::Update(float deltaTime) {
     if (blend_ >= blendDuration_) FinishTransition();
   } else {
     Advance(current_, time_, dt);
-    AnimatorStateInfo info = InfoOf(current_, time_);
+    // The state's info (name and tag copied) is made only when a behaviour listens.
+    std::optional<AnimatorStateInfo> info;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
       if (behaviours_[i].state != current_) continue;
+      if (!info) info = InfoOf(current_, time_);
       StateMachineBehaviour* b = behaviours_[i].instance.get();
-      Engine::Guard("OnStateUpdate", this, [&] { b->OnStateUpdate(*this, info, 0); });
+      Engine::Guard("OnStateUpdate", this, [&] { b->OnStateUpdate(*this, *info, 0); });
       if (!alive()) return;
     }
     if (const AnimatorStateTransition* t = PickTransition()) StartTransition(*t);
