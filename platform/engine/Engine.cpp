@@ -199,13 +199,20 @@ void Engine::SetHierarchyActive(GameObject* go, bool on) {
     }
   }
   if (!ref) return;
-  std::vector<Ref<GameObject>> kids;
+  // Children held by reference while their callbacks run, in lists kept per depth of the
+  // hierarchy, so switching pooled objects on and off allocates nothing once warm.
+  if (activationLists_.size() <= activationDepth_) activationLists_.emplace_back();
+  std::vector<Ref<GameObject>>& kids = activationLists_[activationDepth_];
+  kids.clear();
   for (Transform* t : go->transform_->children()) kids.emplace_back(t->gameObject());
+  ++activationDepth_;
   for (auto& k : kids) {
     if (!k || !k->activeSelf_) continue;
     bool want = on && go->activeInHierarchy_;
     if (k->activeInHierarchy_ != want) SetHierarchyActive(k, want);
   }
+  kids.clear();
+  --activationDepth_;
 }
 
 void Engine::OnActiveChanged(GameObject* go) {

@@ -15,6 +15,7 @@
 #include <any>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -305,6 +306,8 @@ class Engine {
   EngineConfig config_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   mutable ComponentIndex index_;
+  std::deque<std::vector<Ref<GameObject>>> activationLists_;  // SetHierarchyActive's, by depth
+  size_t activationDepth_ = 0;
   std::vector<MonoBehaviour*> behaviours_;
   std::vector<Ref<MonoBehaviour>> startQueue_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
