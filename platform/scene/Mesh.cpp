@@ -7,8 +7,17 @@
 
 namespace eng {
 
-void Mesh::setVertices(std::vector<Vector3> v) {
+void Mesh::setVertices(std::vector<Vector3>&& v) {
   vertices_ = std::move(v);
+  VerticesChanged();
+}
+
+void Mesh::setVertices(const std::vector<Vector3>& v) {
+  vertices_.assign(v.begin(), v.end());
+  VerticesChanged();
+}
+
+void Mesh::VerticesChanged() {
   const std::size_t n = vertices_.size();
   if (!normals_.empty() && normals_.size() != n) normals_.clear();
   if (!uv_.empty() && uv_.size() != n) uv_.clear();
