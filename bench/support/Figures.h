@@ -12,6 +12,8 @@ namespace benchsupport {
 
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text, so each figure line starts its line.
+  FigureReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
@@ -27,12 +29,18 @@ class FigureReporter : public benchmark::ConsoleReporter {
 
 }  // namespace benchsupport
 
-#define BENCH_MAIN_WITH_FIGURES()                              \
-  int main(int argc, char** argv) {                            \
-    benchmark::Initialize(&argc, argv);                        \
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
-    benchsupport::FigureReporter reporter;                     \
-    benchmark::RunSpecifiedBenchmarks(&reporter);              \
-    benchmark::Shutdown();                                     \
-    return 0;                                                  \
-  }
+namespace benchsupport {
+
+inline int RunWithFigures(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  FigureReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace benchsupport
+
+#define BENCH_MAIN_WITH_FIGURES() \
+  int main(int argc, char** argv) { return benchsupport::RunWithFigures(argc, argv); }
