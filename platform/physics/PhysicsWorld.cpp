@@ -226,7 +226,7 @@ bool RayShape(const btCollisionShape* s, const btTransform& pose, const btVector
 struct RayCollector : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
   btVector3 from, to;
-  mutable std::vector<QueryHit> hits;
+  std::vector<QueryHit>* hits = nullptr;  // the world's kept buffer
 
   void Exact(const btCollisionShape* s, const btTransform& pose, ColliderEntry* e) const {
     float f;
@@ -234,7 +234,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     if (!filter.Accepts(e) || !RayShape(s, pose, from, to, f, n)) return;
     btVector3 p;
     p.setInterpolate3(from, to, f);
-    hits.push_back({e, f, p, n});
+    hits->push_back({e, f, p, n});
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -272,7 +272,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     btVector3 p;
     p.setInterpolate3(from, to, r.m_hitFraction);
-    hits.push_back({e, r.m_hitFraction, p, n});
+    hits->push_back({e, r.m_hitFraction, p, n});
     m_collisionObject = r.m_collisionObject;
     return m_closestHitFraction;  // keep going: every hit is wanted, filtering comes after
   }
@@ -392,7 +392,12 @@ struct PhysicsWorld::Impl {
   template <class F>
   void Deliver(Collider* self, F&& call);
   // ---- queries ----
-  std::vector<QueryHit> RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f);
+  // Fills `hits` (cleared first). The queries share the kept buffers below: a query runs no
+  // game code, so none runs inside another.
+  void RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f,
+               std::vector<QueryHit>& hits);
+  std::vector<QueryHit> rayHits;
+  std::vector<const ColliderEntry*> raySeen;
   bool ClosestRay(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f, QueryHit& out);
   RaycastHit ToHit(const QueryHit& h, const Vector3& origin, float length) const;
 };
@@ -936,7 +941,7 @@ void PhysicsWorld::Impl::RunWheels(float dt) {
     Vector3 origin, up, point, normal;
     float distance, load;
   };
-  std::vector<Contact> grounded;
+  static std::vector<Contact> grounded;  // kept: wheels are grounded every step
   for (auto& up : bodies) {
     BodyEntry* b = up.get();
     if (b->wheels.empty() || !b->inWorld) continue;
@@ -1290,19 +1295,21 @@ void PhysicsWorld::Impl::Dispatch(const PairState& p, int kind) {
 
 // ---- queries -------------------------------------------------------------------------------
 
-std::vector<QueryHit> PhysicsWorld::Impl::RayHits(const Vector3& origin, const Vector3& dir, float length,
-                                                  const QueryFilter& f) {
+void PhysicsWorld::Impl::RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f,
+                                 std::vector<QueryHit>& hits) {
+  hits.clear();
   RayCollector cb;
   cb.filter = f;
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + dir * length);
+  cb.hits = &hits;
   world->rayTest(cb.from, cb.to, cb);
-  return std::move(cb.hits);
 }
 
 bool PhysicsWorld::Impl::ClosestRay(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f,
                                     QueryHit& out) {
-  auto hits = RayHits(origin, dir, length, f);
+  RayHits(origin, dir, length, f, rayHits);
+  const auto& hits = rayHits;
   if (hits.empty()) return false;
   out = *std::min_element(hits.begin(), hits.end(),
                           [](const QueryHit& x, const QueryHit& y) { return x.fraction < y.fraction; });
@@ -1458,23 +1465,31 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  int layerMask, QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> out;
+  RaycastAll(origin, direction, maxDistance, layerMask, triggers, out);
+  return out;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                              QueryTriggerInteraction triggers, std::vector<RaycastHit>& out) {
+  out.clear();
   Vector3 dir;
-  if (!PrepareRay(origin, direction, maxDistance, dir)) return out;
+  if (!PrepareRay(origin, direction, maxDistance, dir)) return;
   impl_->Rebuild();
   QueryFilter f;
   f.mask = layerMask;
   f.triggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
                                                               : triggers == QueryTriggerInteraction::Collide;
-  auto hits = impl_->RayHits(origin, dir, maxDistance, f);
+  auto& hits = impl_->rayHits;
+  impl_->RayHits(origin, dir, maxDistance, f, hits);
   std::sort(hits.begin(), hits.end(), [](const QueryHit& x, const QueryHit& y) { return x.fraction < y.fraction; });
   // One hit per collider (a mesh can be crossed by the ray more than once): the nearest.
-  std::vector<const ColliderEntry*> seen;
+  auto& seen = impl_->raySeen;
+  seen.clear();
   for (const QueryHit& h : hits) {
     if (std::find(seen.begin(), seen.end(), h.entry) != seen.end()) continue;
     seen.push_back(h.entry);
     out.push_back(impl_->ToHit(h, origin, maxDistance));
   }
-  return out;
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
