@@ -397,6 +397,12 @@ struct PhysicsWorld::Impl {
   void RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f,
                std::vector<QueryHit>& hits);
   std::vector<QueryHit> rayHits;
+  bool aabbsStale = false;  // bodies moved by the last step, bounds not yet told
+  void FreshAabbs() {
+    if (!aabbsStale) return;
+    aabbsStale = false;
+    world->updateAabbs();
+  }
   std::vector<const ColliderEntry*> raySeen;
   bool ClosestRay(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f, QueryHit& out);
   RaycastHit ToHit(const QueryHit& h, const Vector3& origin, float length) const;
@@ -906,7 +912,9 @@ void PhysicsWorld::Impl::SyncOut() {
     e->rot = t->rotation();
     e->object->setWorldTransform(ToBt(e->pos, e->rot));
   }
-  world->updateAabbs();
+  // The broad phase learns the new poses when something asks (a query before the next step);
+  // if nothing does, the next step's own pass over the bounds does it, not a second one here.
+  aabbsStale = true;
 }
 
 
@@ -1303,6 +1311,7 @@ void PhysicsWorld::Impl::RayHits(const Vector3& origin, const Vector3& dir, floa
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + dir * length);
   cb.hits = &hits;
+  FreshAabbs();
   world->rayTest(cb.from, cb.to, cb);
 }
 
@@ -1409,6 +1418,7 @@ void PhysicsWorld::FixedStep(float dt) {
   m.SyncIn();
   m.ApplyPending(dt);
   m.RunWheels(dt);
+  m.aabbsStale = false;  // the step starts by bringing every moving object's bounds up to date
   m.world->stepSimulation(dt, 0);
   m.SyncOut();
   m.Contacts();
@@ -1445,6 +1455,7 @@ void PhysicsWorld::SyncTransforms() {
   impl_->Rebuild();
   impl_->SyncIn();
   impl_->world->updateAabbs();
+  impl_->aabbsStale = false;
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
@@ -1504,6 +1515,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
   btSphereShape sphere(radius);
   btTransform from = ToBt(origin, Quaternion::identity());
   btTransform to = ToBt(origin + dir * maxDistance, Quaternion::identity());
+  impl_->FreshAabbs();
   impl_->world->convexSweepTest(&sphere, from, to, cb);
   // A collider the sphere already overlaps where it starts is not a hit.
   const QueryHit* best = nullptr;
