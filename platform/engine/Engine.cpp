@@ -411,6 +411,7 @@ void Engine::KillTree(GameObject* go, std::vector<GameObject*>& dead) {
   go->transform()->kill();
   go->kill();
   index_.MarkDead();
+  objectsDied_ = true;
   dead.push_back(go);
 }
 
@@ -434,7 +435,11 @@ void Engine::DestroyComponentNow(Component* c) {
 void Engine::CompactObjects() {
   index_.Compact();  // before the dead components' memory goes
   componentGraveyard_.clear();
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
+  // Most frames destroy nothing: no pass over every object then.
+  if (objectsDied_) {
+    objectsDied_ = false;
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
+  }
   if (behavioursDirty_) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int>(i);

@@ -336,6 +336,7 @@ class Engine {
   std::string layerNames_[32];
   int buildDepth_ = 0;
   bool behavioursDirty_ = false;
+  bool objectsDied_ = false;  // some object was killed since the last compaction
   bool quit_ = false;
 
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, levelLoadTime_ = 0;
