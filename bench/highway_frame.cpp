@@ -5,7 +5,9 @@
 // on the gas button the whole time, as the live game does, so the UI's touch path runs too.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 #include "bench/support/AllocationCounter.h"
@@ -94,11 +96,18 @@ void RunHighway(benchmark::State& state, bool holdGas) {
   std::filesystem::remove_all(dataDir);
 }
 
+// With --benchmark_repetitions the fastest repetition is reported too ("_min"): on a shared
+// machine it is the figure least disturbed by other work.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
 void BM_HighwayFrame(benchmark::State& state) { RunHighway(state, false); }
-BENCHMARK(BM_HighwayFrame)->Arg(12)->Arg(24)->Arg(36)->Arg(48)->Arg(96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HighwayFrame)
+    ->Arg(12)->Arg(24)->Arg(36)->Arg(48)->Arg(96)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_HighwayFrameTouchHeld(benchmark::State& state) { RunHighway(state, true); }
-BENCHMARK(BM_HighwayFrameTouchHeld)->Arg(12)->Arg(48)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HighwayFrameTouchHeld)->Arg(12)->Arg(48)->ComputeStatistics("min", Fastest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
