@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "platform/audio/AudioMixdown.h"
 #include "platform/scene/SceneAll.h"
 #include "scenes/SoundBank.h"
@@ -65,3 +66,5 @@ void BM_MixBusyRoad(benchmark::State& state) {
 BENCHMARK(BM_MixBusyRoad)->Arg(1)->Arg(24);
 
 }  // namespace
+
+BENCH_MAIN_WITH_FIGURES()

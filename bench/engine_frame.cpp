@@ -1,6 +1,7 @@
 // Frame cost of a scene with many components, and the cost of resuming many routines.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/Figures.h"
 #include "platform/engine/EngineAll.h"
 
 using namespace eng;
@@ -59,3 +60,5 @@ void BM_ResumeRoutines(benchmark::State& state) {
 BENCHMARK(BM_ResumeRoutines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCH_MAIN_WITH_FIGURES()

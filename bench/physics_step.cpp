@@ -1,88 +1,123 @@
-// Cost of one physics step of a run: the player's car on its four wheels, 20 traffic cars
-// (bodies with a solid box and a look-ahead trigger, held upright and on the road) and a
-// road of 10 segments.
+// Cost of the physics world's step in the gameplay scene as a run drives it: scene 2 with
+// its road, traffic (12 cars, and 48), pickups and obstacles, the player's car on its wheels.
+// The frames run as usual (the car held at 30 m/s beside the outer lane, as in
+// bench/highway_frame.cpp); only the world's step is timed, between two probe systems
+// around it, with its contact callbacks into the game.
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
 
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Figures.h"
 #include "platform/engine/EngineAll.h"
-#include "platform/physics/PhysicsAll.h"
-#include "platform/vehicle/VehicleAll.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "run/car/ZEP_PlayerHandler.h"
+#include "run/highway/ZEP_TrafficPooling.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/SceneRegistry.h"
 
 using namespace eng;
+using benchsupport::AllocationCounter;
 
 namespace {
 
-EngineConfig deterministic() {
-  EngineConfig c;
-  c.fixedFrameTime = 0.02f;
-  return c;
-}
+using Clock = std::chrono::steady_clock;
 
-CarControllerV3* PlayerCar(Engine& engine) {
-  engine.BeginBuild();
-  auto* root = GameObject::Create("Player");
-  root->transform()->setPosition({0, 0.4f, 20});
-  auto* body = GameObject::Create("Body");
-  body->transform()->SetParent(root->transform(), false);
-  body->transform()->setLocalPosition({0, 0.35f, 0});
-  body->AddComponent<BoxCollider>()->setSize({1.8f, 0.6f, 4.2f});
-  root->AddComponent<Rigidbody>()->setMass(1500);
-  auto* car = root->AddComponent<CarControllerV3>();
-  const Vector3 at[4] = {{-0.8f, 0.1f, 1.3f}, {0.8f, 0.1f, 1.3f}, {-0.8f, 0.1f, -1.3f}, {0.8f, 0.1f, -1.3f}};
-  for (const Vector3& p : at) {
-    auto* w = GameObject::Create("Wheel");
-    w->transform()->SetParent(root->transform(), false);
-    w->transform()->setLocalPosition(p);
-    auto* wc = w->AddComponent<WheelCollider>();
-    wc->setRadius(0.35f);
-    wc->setSuspensionSpring({50000, 5000, 0.5f});
+struct StepClock {
+  Clock::time_point started;
+  double seconds = 0;
+  long long steps = 0, allocs = 0, allocsAtStart = 0;
+  bool on = false;
+};
+StepClock g_clock;
+
+// Runs just before the physics world's step (order -100) and just after it.
+class StepStart : public EngineSystem {
+ public:
+  void FixedStep(float) override {
+    if (!g_clock.on) return;
+    g_clock.allocsAtStart = AllocationCounter::count;
+    AllocationCounter::Start();
+    g_clock.started = Clock::now();
   }
-  engine.EndBuild();
-  return car;
-}
+  int order() const override { return -101; }
+};
+class StepEnd : public EngineSystem {
+ public:
+  void FixedStep(float) override {
+    if (!g_clock.on) return;
+    g_clock.seconds += std::chrono::duration<double>(Clock::now() - g_clock.started).count();
+    AllocationCounter::Stop();
+    g_clock.allocs += AllocationCounter::count - g_clock.allocsAtStart;
+    ++g_clock.steps;
+  }
+  int order() const override { return -99; }
+};
 
 void BM_PhysicsStep(benchmark::State& state) {
-  Engine engine(deterministic());
-  for (int i = 0; i < 10; ++i) {
-    auto* seg = GameObject::Create("Road");
-    seg->transform()->setPosition({0, -0.5f, i * 100.0f + 50});
-    seg->AddComponent<BoxCollider>()->setSize({20, 1, 100});
-  }
-  CarControllerV3* player = PlayerCar(engine);
-  std::vector<Rigidbody*> traffic;
-  for (int i = 0; i < 20; ++i) {
-    auto* car = GameObject::Create("Traffic");
-    car->transform()->setPosition({-6.0f + (i % 4) * 4.0f, 0.76f, 60.0f + i * 30.0f});
-    car->AddComponent<BoxCollider>()->setSize({2, 1.5f, 4.5f});
-    auto* rb = car->AddComponent<Rigidbody>();
-    rb->setMass(1200);
-    rb->setDrag(1);
-    rb->setAngularDrag(4);
-    rb->setConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
-                       RigidbodyConstraints::FreezeRotationZ);
-    auto* look = GameObject::Create("TriggerVolume");
-    look->transform()->SetParent(car->transform(), false);
-    auto* box = look->AddComponent<BoxCollider>();
-    box->setIsTrigger(true);
-    box->setSize({1.96f, 1.5f, 18});
-    box->setCenter({0, 0, 6.75f});
-    traffic.push_back(rb);
-  }
-  for (int i = 0; i < 100; ++i) engine.Step();  // settle, start the engine
-  player->gasInput = 0.5f;
-  auto& world = engine.System<PhysicsWorld>();
-  for (auto _ : state) {
-    for (Rigidbody* rb : traffic) {
-      rb->setVelocity({0, 0, 15});
-      if (rb->position().z > 980) rb->setPosition({rb->position().x, 0.76f, 20});
+  const int cars = static_cast<int>(state.range(0));
+  const auto dataDir = std::filesystem::temp_directory_path() / ("bench-physics-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  EngineConfig config;
+  config.fixedFrameTime = 1.0f / 60.0f;
+  config.seed = 7;
+  config.dataPath = dataDir.string();
+  {
+    Engine engine(config);
+    scenes::RegisterAll(engine);
+    engine.LoadSceneNow(scenes::kGameplaySceneIndex);
+    ZEP_TrafficPooling* pool = ZEP_TrafficPooling::Instance();
+    const auto base = pool->trafficCars;
+    for (int g = static_cast<int>(base.size()); g * 6 < cars; ++g) {
+      ZEP_TrafficPooling::TrafficCars extra = base[static_cast<size_t>(g) % base.size()];
+      extra.firstLook += 10 * g;
+      pool->trafficCars.push_back(extra);
     }
-    if (player->rigid->position().z > 900) player->rigid->setPosition({0, 0.4f, 20});
-    player->FixedUpdate();
-    world.FixedStep(0.02f);
+    engine.System<PhysicsWorld>();
+    engine.System<StepStart>();
+    engine.System<StepEnd>();
+    engine.Step();
+    auto* car = engine.FindObjectOfType<ZEP_PlayerHandler>();
+    if (!car || static_cast<int>(pool->_trafficCars.size()) != cars) {
+      state.SkipWithError("the run did not start with the asked traffic");
+      return;
+    }
+    auto* body = car->GetComponent<Rigidbody>();
+    auto drive = [&] {
+      Vector3 p = car->transform()->position();
+      if (p.x != 7.2f) car->transform()->setPosition({7.2f, p.y, p.z});
+      body->setVelocity({0, 0, 30});
+    };
+    for (int i = 0; i < 600; ++i) {
+      drive();
+      engine.Step();
+    }
+    g_clock = StepClock{};
+    g_clock.on = true;
+    for (auto _ : state) {
+      // One iteration is one physics step: frames run until the next one has happened.
+      const long long before = g_clock.steps;
+      while (g_clock.steps == before) {
+        drive();
+        engine.Step();
+      }
+      state.SetIterationTime(g_clock.seconds);
+      g_clock.seconds = 0;
+    }
+    g_clock.on = false;
+    state.counters["traffic_cars"] = cars;
+    state.counters["steps"] = static_cast<double>(g_clock.steps);
+    state.counters["allocs_per_step"] =
+        g_clock.steps ? static_cast<double>(g_clock.allocs) / static_cast<double>(g_clock.steps) : 0;
   }
-  state.SetItemsProcessed(state.iterations());
+  std::filesystem::remove_all(dataDir);
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Arg(12)->Arg(48)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCH_MAIN_WITH_FIGURES()

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "bench/support/Figures.h"
 #include "platform/engine/EngineAll.h"
 #include "platform/render/Render.h"
 #include "platform/render/RenderSystem.h"
@@ -63,3 +64,5 @@ void BM_WindowedGameplayFrames(benchmark::State& state) {
 BENCHMARK(BM_WindowedGameplayFrames)->Args({1280, 720})->Args({640, 360})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCH_MAIN_WITH_FIGURES()

@@ -116,16 +116,19 @@ void Autopilot::Press(QVD_UIController* button, int finger, bool& held, bool on)
   pressFrame_[finger % 4] = frame_;
 }
 
-std::vector<Autopilot::Seen> Autopilot::Scan(const Vector3& car, float range) const {
-  std::vector<Seen> seen;
-  std::vector<const Collider*> met;
+const std::vector<Autopilot::Seen>& Autopilot::Scan(const Vector3& car, float range) {
+  std::vector<Seen>& seen = seen_;
+  std::vector<const Collider*>& met = met_;
+  seen.clear();
+  met.clear();
   Engine& e = Engine::current();
   const int traffic = e.NameToLayer("TrafficCar"), destroyer = e.NameToLayer("DestroyerObject");
   ZEP_PlayerHandler* own = ZEP_PlayerHandler::Instance();
   // Rays across the whole road from behind the car, so what is beside it counts too.
   for (float x = -kRoadHalf; x <= kRoadHalf + 0.01f; x += kRayStep) {
-    for (const RaycastHit& hit : Physics::RaycastAll({x, kEyeHeight, car.z - kBehind}, Vector3::forward(), range + kBehind,
-                                                     Physics::AllLayers, QueryTriggerInteraction::Collide)) {
+    Physics::RaycastAll(hits_, {x, kEyeHeight, car.z - kBehind}, Vector3::forward(), range + kBehind, Physics::AllLayers,
+                        QueryTriggerInteraction::Collide);
+    for (const RaycastHit& hit : hits_) {
       const Collider* c = hit.collider;
       if (!c || std::find(met.begin(), met.end(), c) != met.end()) continue;
       met.push_back(c);
@@ -289,8 +292,7 @@ void Autopilot::Decide(ZEP_PlayerHandler& car) {
   const float mps = std::max(0.0f, car.speed) / 3.6f;
   carVz_ = car.rigid ? car.rigid->velocity().z : mps;
   const float range = std::clamp(mps * 3.0f, 60.0f, 250.0f);
-  const std::vector<Seen> seen = Scan(pos, range);
-
+  const std::vector<Seen>& seen = Scan(pos, range);
   float best = -std::numeric_limits<float>::infinity();
   float bestX = haveTarget_ ? targetX_ : 0;
   float bestHazard = kNone;

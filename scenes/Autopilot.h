@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/EngineAll.h"
+#include "platform/physics/PhysicsTypes.h"
 
 class QVD_MobileButtons;
 class QVD_UIController;
@@ -54,7 +55,8 @@ class Autopilot {
     float vz;  // its speed along the road, m/s
     Kind kind;
   };
-  std::vector<Seen> Scan(const eng::Vector3& car, float range) const;
+  // What the rays see ahead, in a buffer the pilot keeps (valid until the next scan).
+  const std::vector<Seen>& Scan(const eng::Vector3& car, float range);
   float TimeTo(float gap, float vz) const;
   Lane Look(const std::vector<Seen>& seen, float x, const eng::Vector3& car) const;
   // Seconds until the car would meet something on its way from place `from` to `to`.
@@ -81,6 +83,10 @@ class Autopilot {
   long long frame_ = 0;
   long long pressFrame_[4] = {};
   mutable std::vector<Seen> later_;  // WayOut's road as it will be, a buffer kept between looks
+  // The scan's buffers, kept so a frame's rays allocate nothing once they have grown.
+  std::vector<Seen> seen_;
+  std::vector<const eng::Collider*> met_;
+  std::vector<eng::RaycastHit> hits_;
 };
 
 }  // namespace scenes

@@ -383,7 +383,12 @@ std::shared_ptr<AudioClip> SoundClip(const std::string& name, float seconds) {
   static std::map<std::pair<std::string, float>, std::shared_ptr<AudioClip>> bank;
   std::lock_guard<std::mutex> lock(mu);
   auto& clip = bank[{name, seconds}];
-  if (!clip) clip = SynthesizeSound(name, seconds);
+  if (!clip) {
+    // The samples are made when the clip is first heard (a headless run never hears one);
+    // an empty make gives the sound's sample rate without making its samples.
+    clip = AudioClip::Create(name, seconds, 1, Make(name, 0).rate);
+    clip->SetDataSource([name, seconds] { return Make(name, seconds).s; });
+  }
   return clip;
 }
 

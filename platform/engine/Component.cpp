@@ -26,12 +26,13 @@ void Component::SendMessage(std::string_view method, const std::any& arg, bool r
 }
 
 void Component::RegisterMethod(std::string name, Method fn) {
+  auto shared = std::make_shared<const Method>(std::move(fn));
   for (auto& [n, f] : methods_)
     if (n == name) {
-      f = std::move(fn);
+      f = std::move(shared);
       return;
     }
-  methods_.emplace_back(std::move(name), std::move(fn));
+  methods_.emplace_back(std::move(name), std::move(shared));
 }
 
 void Component::RegisterMethod(std::string name, std::function<void()> fn) {
@@ -40,7 +41,13 @@ void Component::RegisterMethod(std::string name, std::function<void()> fn) {
 
 const Component::Method* Component::FindMethod(std::string_view name) const {
   for (auto& [n, f] : methods_)
-    if (n == name) return &f;
+    if (n == name) return f.get();
+  return nullptr;
+}
+
+std::shared_ptr<const Component::Method> Component::FindMethodShared(std::string_view name) const {
+  for (auto& [n, f] : methods_)
+    if (n == name) return f;
   return nullptr;
 }
 

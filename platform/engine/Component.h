@@ -4,6 +4,7 @@
 // MonoBehaviour (MonoBehaviour.h) adds the per-frame callbacks, routines and invocations.
 #include <any>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,9 @@ class Component : public Object {
   void RegisterMethod(std::string name, Method fn);
   void RegisterMethod(std::string name, std::function<void()> fn);
   const Method* FindMethod(std::string_view name) const;
+  // The same, shared: it stays callable while the call itself registers or replaces methods,
+  // and holding it costs no copy of the callable.
+  std::shared_ptr<const Method> FindMethodShared(std::string_view name) const;
 
   // Whether the engine treats this component as switched on (Behaviours can be disabled).
   bool isEnabledFlag() const { return enabled_; }
@@ -80,7 +84,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool onEnabled_ = false;  // OnEnable ran and OnDisable has not since
   bool destroyQueued_ = false;
-  std::vector<std::pair<std::string, Method>> methods_;
+  std::vector<std::pair<std::string, std::shared_ptr<const Method>>> methods_;
 };
 
 // A component with an on/off switch.

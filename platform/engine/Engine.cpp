@@ -59,6 +59,7 @@ Engine::~Engine() {
     if (r->alive()) DestroyNow(r);
   coroutines_.clear();
   invokes_.clear();
+  index_.Clear();
   objects_.clear();
   componentGraveyard_.clear();
   pumps_.clear();
@@ -77,9 +78,9 @@ Engine& Engine::current() {
 
 Engine* Engine::currentOrNull() { return g_current; }
 
-void Engine::Guard(const char* what, const Object* where, const std::function<void()>& fn) {
+void Engine::ReportGuarded(const char* what, const Object* where, std::exception_ptr error) {
   try {
-    fn();
+    std::rethrow_exception(error);
   } catch (const std::exception& e) {
     Debug::LogError(std::string("Exception in ") + what + " of " + typeName(where) + ": " + e.what());
   } catch (...) {
@@ -168,6 +169,7 @@ GameObject* Engine::NewObject(std::string name) {
   go->transform_->gameObject_ = go;
   go->sceneHandle_ = activeSceneHandle_;
   objects_.push_back(std::move(owned));
+  index_.Add(go->transform_.get());
   if (buildDepth_ > 0)
     pendingBirth_.push_back(go);
   else
@@ -193,6 +195,7 @@ void Engine::EndBuild() {
 }
 
 void Engine::OnComponentAttached(GameObject* go, Component* c) {
+  index_.Add(c);
   if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
     mb->slot_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(mb);
@@ -237,19 +240,31 @@ void Engine::SetHierarchyActive(GameObject* go, bool on) {
     }
   }
   if (!ref) return;
-  std::vector<Ref<GameObject>> kids;
+  // Children held by reference while their callbacks run, in lists kept per depth of the
+  // hierarchy, so switching pooled objects on and off allocates nothing once warm.
+  if (activationLists_.size() <= activationDepth_) activationLists_.emplace_back();
+  std::vector<Ref<GameObject>>& kids = activationLists_[activationDepth_];
+  kids.clear();
   for (Transform* t : go->transform_->children()) kids.emplace_back(t->gameObject());
+  ++activationDepth_;
   for (auto& k : kids) {
     if (!k || !k->activeSelf_) continue;
     bool want = on && go->activeInHierarchy_;
     if (k->activeInHierarchy_ != want) SetHierarchyActive(k, want);
   }
+  kids.clear();
+  --activationDepth_;
 }
 
 void Engine::OnActiveChanged(GameObject* go) {
   Transform* p = go->transform_->parent();
   bool want = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
   if (want != go->activeInHierarchy_) SetHierarchyActive(go, want);
+}
+
+void Engine::OnTransformReplaced(Transform* old, Transform* now) {
+  index_.Remove(old);
+  index_.Add(now);
 }
 
 void Engine::OnEnabledChanged(Component* c) {
@@ -436,6 +451,8 @@ void Engine::KillTree(GameObject* go, std::vector<GameObject*>& dead) {
   }
   go->transform()->kill();
   go->kill();
+  index_.MarkDead();
+  objectsDied_ = true;
   dead.push_back(go);
 }
 
@@ -446,6 +463,7 @@ void Engine::DestroyComponentNow(Component* c) {
   if (!c->alive()) return;
   if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) ForgetBehaviour(mb);
   c->kill();
+  index_.MarkDead();
   auto& list = c->gameObject()->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == c) {
@@ -456,8 +474,13 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::CompactObjects() {
+  index_.Compact();  // before the dead components' memory goes
   componentGraveyard_.clear();
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
+  // Most frames destroy nothing: no pass over every object then.
+  if (objectsDied_) {
+    objectsDied_ = false;
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
+  }
   if (behavioursDirty_) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int>(i);
@@ -627,21 +650,23 @@ void Engine::RunInvokes() {
     }
     if (invokes_[i].createdFrame >= frameCount_ || time_ + 1e-6 < invokes_[i].next) continue;
     MonoBehaviour* owner = invokes_[i].owner;
-    std::string name = invokes_[i].name;
+    // Kept apart from the record, which a call that invokes more may move.
+    invokeName_.assign(invokes_[i].name);
+    const std::string& name = invokeName_;
     if (invokes_[i].rate > 0) {
       invokes_[i].next += invokes_[i].rate;
       if (invokes_[i].next < time_) invokes_[i].next = time_ + invokes_[i].rate;
     } else {
       invokes_[i].cancelled = true;
     }
-    const Component::Method* m = owner->FindMethod(name);
-    if (!m) {
+    auto fn = owner->FindMethodShared(name);  // the call may register or remove methods
+    if (!fn) {
       Debug::LogError("Trying to Invoke method: " + typeName(owner) + "." + name + " couldn't be called.");
       invokes_[i].cancelled = true;
       continue;
     }
-    Component::Method fn = *m;  // the call may register or remove methods
-    Guard(name.c_str(), owner, [&] { fn({}); });
+    static const std::any kNone;
+    Guard(name.c_str(), owner, [&] { (*fn)(kNone); });
   }
   std::erase_if(invokes_, [](const InvokeRecord& r) { return r.cancelled; });
 }

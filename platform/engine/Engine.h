@@ -15,15 +15,19 @@
 #include <any>
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
+#include "platform/engine/ComponentIndex.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -173,24 +177,40 @@ class Engine {
 
   // Queries.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // The scene's first T (in object creation order; only an object's first T counts), active
+  // and enabled unless includeInactive.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (auto& o : objects_) {
-      if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
-      if (T* c = o->GetComponent<T>())
-        if (includeInactive || c->isActiveAndEnabled()) return c;
+    const GameObject* last = nullptr;
+    for (const ComponentIndex::Entry& e : index_.Of<T>(objects_)) {
+      Component* c = e.component;
+      if (!c->alive()) continue;
+      // An object's transform is its first T only where GetComponent<T> looks at it.
+      if constexpr (!(std::is_base_of_v<Transform, T> || std::is_same_v<T, Component>))
+        if (e.isTransform()) continue;
+      const GameObject* go = c->gameObject();
+      if (go == last) continue;
+      last = go;
+      if (!includeInactive && !go->activeInHierarchy()) continue;
+      if (includeInactive || c->isActiveAndEnabled()) return static_cast<T*>(e.as);
     }
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& o : objects_) {
-      if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
-      for (T* c : o->GetComponents<T>())
-        if (includeInactive || c->isActiveAndEnabled()) out.push_back(c);
-    }
+    FindObjectsOfType(out, includeInactive);
     return out;
+  }
+  // The same into a buffer the caller keeps (cleared first), so a per-frame lookup allocates
+  // nothing once the buffer has grown.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    for (const ComponentIndex::Entry& e : index_.Of<T>(objects_)) {
+      Component* c = e.component;
+      if (c->alive() && (includeInactive || c->isActiveAndEnabled())) out.push_back(static_cast<T*>(e.as));
+    }
   }
 
   // Destruction.
@@ -232,6 +252,7 @@ class Engine {
   void OnComponentAttached(GameObject* go, Component* c);
   void OnActiveChanged(GameObject* go);
   void OnEnabledChanged(Component* c);
+  void OnTransformReplaced(Transform* old, Transform* now);
   CoroutineHandle StartCoroutine(MonoBehaviour* owner, Coroutine routine);
   void StopCoroutine(const CoroutineHandle& h);
   void StopAllCoroutines(MonoBehaviour* owner);
@@ -241,7 +262,16 @@ class Engine {
   void ForgetBehaviour(MonoBehaviour* mb);
   int rootIndexOf(const GameObject* go) const;
   // Runs a callback, logging (not propagating) what it throws, as the engine does.
-  static void Guard(const char* what, const Object* where, const std::function<void()>& fn);
+  // A template, so guarding a callback costs no std::function (nor its heap block).
+  template <class F>
+  static void Guard(const char* what, const Object* where, F&& fn) {
+    try {
+      fn();
+    } catch (...) {
+      ReportGuarded(what, where, std::current_exception());
+    }
+  }
+  static void ReportGuarded(const char* what, const Object* where, std::exception_ptr error);
 
  private:
   struct InvokeRecord {
@@ -296,6 +326,9 @@ class Engine {
 
   EngineConfig config_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  mutable ComponentIndex index_;
+  std::deque<std::vector<Ref<GameObject>>> activationLists_;  // SetHierarchyActive's, by depth
+  size_t activationDepth_ = 0;
   std::vector<MonoBehaviour*> behaviours_;
   std::vector<Ref<MonoBehaviour>> startQueue_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
@@ -304,6 +337,7 @@ class Engine {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::shared_ptr<CoroutineRecord>> coroutines_;
   std::vector<InvokeRecord> invokes_;
+  std::string invokeName_;  // the invocation being called
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<EngineSystem>> pendingSystems_;
   bool inSystemHook_ = false;
@@ -328,6 +362,7 @@ class Engine {
   std::string layerNames_[32];
   int buildDepth_ = 0;
   bool behavioursDirty_ = false;
+  bool objectsDied_ = false;  // some object was killed since the last compaction
   bool quit_ = false;
 
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, levelLoadTime_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/engine/GameObject.h"
 
+#include <deque>
+
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 
@@ -48,7 +50,9 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     for (Transform*& sib : t->parent_->children_)
       if (sib == old) sib = t.get();
   old->kill();
+  auto keep = std::move(transform_);
   transform_ = std::move(t);
+  Engine::current().OnTransformReplaced(keep.get(), transform_.get());
   return transform_.get();
 }
 
@@ -63,15 +67,28 @@ int GameObject::rootIndex() const { return Engine::current().rootIndexOf(this); 
 bool GameObject::DeliverMessage(std::string_view method, const std::any& arg) {
   if (!activeInHierarchy_) return false;
   bool any = false;
-  std::vector<Ref<Component>> targets;
+  // The receivers are held by reference while the calls run; the lists are kept per nesting
+  // level (a receiver may send messages too), so a message sent every frame allocates nothing.
+  static std::deque<std::vector<Ref<Component>>> lists;
+  static size_t depth = 0;
+  if (lists.size() <= depth) lists.emplace_back();
+  std::vector<Ref<Component>>& targets = lists[depth];
+  targets.clear();
   for (auto& c : components_) targets.emplace_back(c.get());
+  ++depth;
+  struct Leave {
+    std::vector<Ref<Component>>& list;
+    ~Leave() {
+      list.clear();
+      --depth;
+    }
+  } leave{targets};
   for (auto& r : targets) {
     Component* c = r.get();
     if (!c) continue;
-    if (const Component::Method* m = c->FindMethod(method)) {
+    if (auto fn = c->FindMethodShared(method)) {
       any = true;
-      Component::Method fn = *m;
-      Engine::Guard(std::string(method).c_str(), c, [&] { fn(arg); });
+      Engine::Guard(std::string(method).c_str(), c, [&] { (*fn)(arg); });
     }
   }
   return any;

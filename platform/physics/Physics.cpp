@@ -31,6 +31,11 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
   return CurrentPhysicsWorld().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
 
+void Physics::RaycastAll(std::vector<RaycastHit>& out, const Vector3& origin, const Vector3& direction,
+                         float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  CurrentPhysicsWorld().RaycastAll(origin, direction, maxDistance, layerMask, triggers, out);
+}
+
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                          float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
   return CurrentPhysicsWorld().SphereCast(origin, radius, direction, &hit, maxDistance, layerMask, triggers);

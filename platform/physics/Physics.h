@@ -35,6 +35,10 @@ struct Physics {
                                             float maxDistance = Mathf::Infinity,
                                             int layerMask = DefaultRaycastLayers,
                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same into a buffer the caller keeps (cleared first): no allocation once it has grown.
+  static void RaycastAll(std::vector<RaycastHit>& out, const Vector3& origin, const Vector3& direction,
+                         float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // A sphere swept along the ray; the hit is where it first touches.
   static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                          float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,

@@ -226,7 +226,7 @@ bool RayShape(const btCollisionShape* s, const btTransform& pose, const btVector
 struct RayCollector : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
   btVector3 from, to;
-  mutable std::vector<QueryHit> hits;
+  std::vector<QueryHit>* hits = nullptr;  // the world's kept buffer
 
   void Exact(const btCollisionShape* s, const btTransform& pose, ColliderEntry* e) const {
     float f;
@@ -234,7 +234,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     if (!filter.Accepts(e) || !RayShape(s, pose, from, to, f, n)) return;
     btVector3 p;
     p.setInterpolate3(from, to, f);
-    hits.push_back({e, f, p, n});
+    hits->push_back({e, f, p, n});
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -272,7 +272,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     btVector3 p;
     p.setInterpolate3(from, to, r.m_hitFraction);
-    hits.push_back({e, r.m_hitFraction, p, n});
+    hits->push_back({e, r.m_hitFraction, p, n});
     m_collisionObject = r.m_collisionObject;
     return m_closestHitFraction;  // keep going: every hit is wanted, filtering comes after
   }
@@ -301,10 +301,27 @@ struct PairKey {
 };
 
 struct PairState {
+  PairKey key;
   Ref<Collider> a, b;  // a has the lower instance id
   bool trigger = false;
-  std::vector<ContactPoint> contacts;  // oriented for a
-  Vector3 impulse;                     // on a
+  int first = 0, count = 0;  // its points in the step's point list, oriented for a
+  Vector3 impulse;           // on a
+};
+
+// One touching point as the manifolds give it, before the points are grouped by pair.
+struct RawContact {
+  PairKey key;
+  int seq;  // manifold order, kept within a pair
+  Collider* a;
+  Collider* b;
+  bool trigger;
+  ContactPoint point;
+  Vector3 impulse;
+};
+
+struct ContactEvent {
+  int kind;   // 0 enter, 1 stay, 2 exit
+  int index;  // into the step's pairs (enter, stay) or the leaving pairs (exit)
 };
 
 }  // namespace
@@ -337,7 +354,14 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // registration order
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   bool structureDirty = false;
-  std::map<PairKey, PairState> contacts;
+  std::vector<PairState> contacts;  // the pairs touching after the last step, by key
+  // The step's contact work, kept between steps so a step allocates nothing once warm.
+  std::vector<RawContact> raw;
+  std::vector<PairState> stepPairs;
+  std::vector<ContactPoint> stepPoints;
+  std::vector<PairState> leaving;
+  std::vector<ContactEvent> events;
+  Collision collision;
 
   // ---- shapes ----
   void BuildShape(ColliderEntry* e);
@@ -365,8 +389,21 @@ struct PhysicsWorld::Impl {
   void SyncOut();
   void Contacts();
   void Dispatch(const PairState& p, int kind);  // 0 enter, 1 stay, 2 exit
+  template <class F>
+  void Deliver(Collider* self, F&& call);
   // ---- queries ----
-  std::vector<QueryHit> RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f);
+  // Fills `hits` (cleared first). The queries share the kept buffers below: a query runs no
+  // game code, so none runs inside another.
+  void RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f,
+               std::vector<QueryHit>& hits);
+  std::vector<QueryHit> rayHits;
+  bool aabbsStale = false;  // bodies moved by the last step, bounds not yet told
+  void FreshAabbs() {
+    if (!aabbsStale) return;
+    aabbsStale = false;
+    world->updateAabbs();
+  }
+  std::vector<const ColliderEntry*> raySeen;
   bool ClosestRay(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f, QueryHit& out);
   RaycastHit ToHit(const QueryHit& h, const Vector3& origin, float length) const;
 };
@@ -885,7 +922,9 @@ void PhysicsWorld::Impl::SyncOut() {
     e->rot = t->rotation();
     e->object->setWorldTransform(ToBt(e->pos, e->rot));
   }
-  world->updateAabbs();
+  // The broad phase learns the new poses when something asks (a query before the next step);
+  // if nothing does, the next step's own pass over the bounds does it, not a second one here.
+  aabbsStale = true;
 }
 
 
@@ -920,7 +959,7 @@ void PhysicsWorld::Impl::RunWheels(float dt) {
     Vector3 origin, up, point, normal;
     float distance, load;
   };
-  std::vector<Contact> grounded;
+  static std::vector<Contact> grounded;  // kept: wheels are grounded every step
   for (auto& up : bodies) {
     BodyEntry* b = up.get();
     if (b->wheels.empty() || !b->inWorld) continue;
@@ -1094,7 +1133,7 @@ void PhysicsWorld::Impl::RunWheels(float dt) {
 // ---- contacts ------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::Contacts() {
-  std::map<PairKey, PairState> now;
+  raw.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1111,54 +1150,101 @@ void PhysicsWorld::Impl::Contacts() {
       if (!owner->LayersCollide(e0->layer, e1->layer)) continue;
       const int id0 = e0->collider->GetInstanceID(), id1 = e1->collider->GetInstanceID();
       const bool flip = id1 < id0;
-      PairKey key{flip ? id1 : id0, flip ? id0 : id1};
-      auto [it, fresh] = now.try_emplace(key);
-      PairState& s = it->second;
-      if (fresh) {
-        s.a = flip ? e1->collider : e0->collider;
-        s.b = flip ? e0->collider : e1->collider;
-        s.trigger = trigger;
+      RawContact r{PairKey{flip ? id1 : id0, flip ? id0 : id1}, static_cast<int>(raw.size()),
+                   flip ? e1->collider : e0->collider, flip ? e0->collider : e1->collider, trigger, {}, {}};
+      if (!trigger) {
+        // Bullet's normal points from body 1 towards body 0.
+        Vector3 normal = FromBt(p.m_normalWorldOnB);
+        if (flip) normal = normal * -1.0f;
+        r.point.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+        r.point.normal = normal;
+        r.point.separation = p.getDistance();
+        r.point.thisCollider = r.a;
+        r.point.otherCollider = r.b;
+        r.impulse = normal * p.getAppliedImpulse();
       }
-      if (trigger) continue;
-      // Bullet's normal points from body 1 towards body 0.
-      Vector3 normal = FromBt(p.m_normalWorldOnB);
-      if (flip) normal = normal * -1.0f;
-      ContactPoint cp;
-      cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-      cp.normal = normal;
-      cp.separation = p.getDistance();
-      cp.thisCollider = s.a.get();
-      cp.otherCollider = s.b.get();
-      s.contacts.push_back(cp);
-      s.impulse += normal * p.getAppliedImpulse();
+      raw.push_back(r);
     }
+  }
+  // Group the points by pair, each pair's points in the manifolds' order.
+  std::sort(raw.begin(), raw.end(), [](const RawContact& x, const RawContact& y) {
+    if (x.key.a != y.key.a || x.key.b != y.key.b) return x.key < y.key;
+    return x.seq < y.seq;
+  });
+  size_t pairs = 0;
+  stepPoints.clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const RawContact& r = raw[i];
+    if (i == 0 || raw[i - 1].key < r.key) {
+      if (stepPairs.size() <= pairs) stepPairs.emplace_back();
+      PairState& s = stepPairs[pairs++];
+      s.key = r.key;
+      s.a = r.a;
+      s.b = r.b;
+      s.trigger = r.trigger;
+      s.first = static_cast<int>(stepPoints.size());
+      s.count = 0;
+      s.impulse = Vector3{};
+    }
+    if (r.trigger) continue;
+    PairState& s = stepPairs[pairs - 1];
+    stepPoints.push_back(r.point);
+    ++s.count;
+    s.impulse += r.impulse;
   }
   // Enter, stay and exit in a fixed order, gathered before any game code runs.
-  std::vector<std::pair<PairState, int>> events;
-  auto pi = contacts.begin();
-  auto ni = now.begin();
-  while (pi != contacts.end() || ni != now.end()) {
-    if (ni == now.end() || (pi != contacts.end() && pi->first < ni->first)) {
-      const PairState& s = pi->second;
+  events.clear();
+  size_t leavers = 0;
+  auto leave = [&](const PairState& old) {
+    if (leaving.size() <= leavers) leaving.emplace_back();
+    PairState& l = leaving[leavers];
+    l.key = old.key;
+    l.a = old.a;
+    l.b = old.b;
+    l.trigger = old.trigger;
+    l.first = l.count = 0;
+    l.impulse = Vector3{};
+    events.push_back({2, static_cast<int>(leavers++)});
+  };
+  size_t pi = 0, ni = 0;
+  while (pi < contacts.size() || ni < pairs) {
+    if (ni == pairs || (pi < contacts.size() && contacts[pi].key < stepPairs[ni].key)) {
+      const PairState& s = contacts[pi];
       // A collider taken out of the world (off, inactive, destroyed) leaves without a word.
-      if (s.a && s.b && s.a->entry() && s.b->entry()) events.emplace_back(PairState{s.a, s.b, s.trigger, {}, {}}, 2);
+      if (s.a && s.b && s.a->entry() && s.b->entry()) leave(s);
       ++pi;
-    } else if (pi == contacts.end() || ni->first < pi->first) {
-      events.emplace_back(ni->second, 0);
+    } else if (pi == contacts.size() || stepPairs[ni].key < contacts[pi].key) {
+      events.push_back({0, static_cast<int>(ni)});
       ++ni;
     } else {
-      if (pi->second.trigger != ni->second.trigger) {
-        events.emplace_back(PairState{pi->second.a, pi->second.b, pi->second.trigger, {}, {}}, 2);
-        events.emplace_back(ni->second, 0);
+      if (contacts[pi].trigger != stepPairs[ni].trigger) {
+        leave(contacts[pi]);
+        events.push_back({0, static_cast<int>(ni)});
       } else {
-        events.emplace_back(ni->second, 1);
+        events.push_back({1, static_cast<int>(ni)});
       }
       ++pi;
       ++ni;
     }
   }
-  contacts = std::move(now);
-  for (auto& [state, kind] : events) Dispatch(state, kind);
+  contacts.assign(stepPairs.begin(), stepPairs.begin() + static_cast<std::ptrdiff_t>(pairs));
+  for (const ContactEvent& e : events) Dispatch(e.kind == 2 ? leaving[e.index] : stepPairs[e.index], e.kind);
+}
+
+// Calls the callback on every component of the collider's object, and of its body's.
+template <class F>
+void PhysicsWorld::Impl::Deliver(Collider* self, F&& call) {
+  GameObject* targets[2] = {self->gameObject(), nullptr};
+  if (auto* e = self->entry(); e && e->body)
+    if (Rigidbody* rb = e->body->rb; rb->gameObject() != self->gameObject()) targets[1] = rb->gameObject();
+  for (GameObject* go : targets) {
+    if (!go) continue;
+    Ref<GameObject> ref(go);
+    for (size_t i = 0; ref && go->activeInHierarchy() && i < go->components().size(); ++i) {
+      Component* c = go->components()[i].get();
+      if (c->alive()) call(c);
+    }
+  }
 }
 
 void PhysicsWorld::Impl::Dispatch(const PairState& p, int kind) {
@@ -1173,26 +1259,12 @@ void PhysicsWorld::Impl::Dispatch(const PairState& p, int kind) {
     auto* e = c->entry();
     return e && e->body ? e->body->preVel : Vector3{};
   };
-  // Calls the callback on every component of the collider's object, and of its body's.
-  auto deliver = [&](Collider* self, const std::function<void(Component*)>& call) {
-    GameObject* targets[2] = {self->gameObject(), nullptr};
-    if (Rigidbody* rb = bodyOf(self))
-      if (rb->gameObject() != self->gameObject()) targets[1] = rb->gameObject();
-    for (GameObject* go : targets) {
-      if (!go) continue;
-      Ref<GameObject> ref(go);
-      for (size_t i = 0; ref && go->activeInHierarchy() && i < go->components().size(); ++i) {
-        Component* c = go->components()[i].get();
-        if (c->alive()) call(c);
-      }
-    }
-  };
   static const char* kTrigger[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
   static const char* kCollision[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
   if (p.trigger) {
     auto side = [&](Collider* self, Collider* other) {
       Ref<Collider> otherRef(other);
-      deliver(self, [&](Component* c) {
+      Deliver(self, [&](Component* c) {
         Engine::Guard(kTrigger[kind], c, [&] {
           if (!otherRef) return;
           if (kind == 0) c->OnTriggerEnter(other);
@@ -1205,16 +1277,18 @@ void PhysicsWorld::Impl::Dispatch(const PairState& p, int kind) {
     if (p.b) side(b, a);
     return;
   }
-  auto make = [&](Collider* self, Collider* other, bool flip) {
-    Collision col;
+  // One collision record, filled afresh for each side (its point list keeps its capacity).
+  auto make = [&](Collider* self, Collider* other, bool flip) -> const Collision& {
+    Collision& col = collision;
     col.collider = other;
     col.rigidbody = bodyOf(other);
     col.transform = col.rigidbody ? col.rigidbody->transform() : other->transform();
     col.gameObject = col.transform->gameObject();
     col.relativeVelocity = velocityOf(other) - velocityOf(self);
     col.impulse = flip ? p.impulse * -1.0f : p.impulse;
+    col.contacts.clear();
     if (kind != 2) {
-      col.contacts = p.contacts;
+      col.contacts.assign(stepPoints.begin() + p.first, stepPoints.begin() + p.first + p.count);
       if (flip)
         for (ContactPoint& cp : col.contacts) {
           cp.normal = cp.normal * -1.0f;
@@ -1224,8 +1298,8 @@ void PhysicsWorld::Impl::Dispatch(const PairState& p, int kind) {
     return col;
   };
   auto side = [&](Collider* self, Collider* other, bool flip) {
-    const Collision col = make(self, other, flip);
-    deliver(self, [&](Component* c) {
+    const Collision& col = make(self, other, flip);
+    Deliver(self, [&](Component* c) {
       Engine::Guard(kCollision[kind], c, [&] {
         if (kind == 0) c->OnCollisionEnter(col);
         else if (kind == 1) c->OnCollisionStay(col);
@@ -1239,19 +1313,22 @@ void PhysicsWorld::Impl::Dispatch(const PairState& p, int kind) {
 
 // ---- queries -------------------------------------------------------------------------------
 
-std::vector<QueryHit> PhysicsWorld::Impl::RayHits(const Vector3& origin, const Vector3& dir, float length,
-                                                  const QueryFilter& f) {
+void PhysicsWorld::Impl::RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f,
+                                 std::vector<QueryHit>& hits) {
+  hits.clear();
   RayCollector cb;
   cb.filter = f;
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + dir * length);
+  cb.hits = &hits;
+  FreshAabbs();
   world->rayTest(cb.from, cb.to, cb);
-  return std::move(cb.hits);
 }
 
 bool PhysicsWorld::Impl::ClosestRay(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f,
                                     QueryHit& out) {
-  auto hits = RayHits(origin, dir, length, f);
+  RayHits(origin, dir, length, f, rayHits);
+  const auto& hits = rayHits;
   if (hits.empty()) return false;
   out = *std::min_element(hits.begin(), hits.end(),
                           [](const QueryHit& x, const QueryHit& y) { return x.fraction < y.fraction; });
@@ -1351,6 +1428,7 @@ void PhysicsWorld::FixedStep(float dt) {
   m.SyncIn();
   m.ApplyPending(dt);
   m.RunWheels(dt);
+  m.aabbsStale = false;  // the step starts by bringing every moving object's bounds up to date
   m.world->stepSimulation(dt, 0);
   m.SyncOut();
   m.Contacts();
@@ -1387,6 +1465,7 @@ void PhysicsWorld::SyncTransforms() {
   impl_->Rebuild();
   impl_->SyncIn();
   impl_->world->updateAabbs();
+  impl_->aabbsStale = false;
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
@@ -1407,23 +1486,31 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  int layerMask, QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> out;
+  RaycastAll(origin, direction, maxDistance, layerMask, triggers, out);
+  return out;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                              QueryTriggerInteraction triggers, std::vector<RaycastHit>& out) {
+  out.clear();
   Vector3 dir;
-  if (!PrepareRay(origin, direction, maxDistance, dir)) return out;
+  if (!PrepareRay(origin, direction, maxDistance, dir)) return;
   impl_->Rebuild();
   QueryFilter f;
   f.mask = layerMask;
   f.triggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
                                                               : triggers == QueryTriggerInteraction::Collide;
-  auto hits = impl_->RayHits(origin, dir, maxDistance, f);
+  auto& hits = impl_->rayHits;
+  impl_->RayHits(origin, dir, maxDistance, f, hits);
   std::sort(hits.begin(), hits.end(), [](const QueryHit& x, const QueryHit& y) { return x.fraction < y.fraction; });
   // One hit per collider (a mesh can be crossed by the ray more than once): the nearest.
-  std::vector<const ColliderEntry*> seen;
+  auto& seen = impl_->raySeen;
+  seen.clear();
   for (const QueryHit& h : hits) {
     if (std::find(seen.begin(), seen.end(), h.entry) != seen.end()) continue;
     seen.push_back(h.entry);
     out.push_back(impl_->ToHit(h, origin, maxDistance));
   }
-  return out;
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
@@ -1438,6 +1525,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
   btSphereShape sphere(radius);
   btTransform from = ToBt(origin, Quaternion::identity());
   btTransform to = ToBt(origin + dir * maxDistance, Quaternion::identity());
+  impl_->FreshAabbs();
   impl_->world->convexSweepTest(&sphere, from, to, cb);
   // A collider the sphere already overlaps where it starts is not a hit.
   const QueryHit* best = nullptr;
@@ -1482,7 +1570,7 @@ void PhysicsWorld::Remove(Collider* c) {
   impl_->Detach(e);
   // Its contacts are forgotten: switched on again it enters afresh, and it never exits.
   const int id = c->GetInstanceID();
-  std::erase_if(impl_->contacts, [id](const auto& kv) { return kv.first.a == id || kv.first.b == id; });
+  std::erase_if(impl_->contacts, [id](const PairState& p) { return p.key.a == id || p.key.b == id; });
   c->entry_ = nullptr;
   c->world_ = nullptr;
   auto& v = impl_->colliders;

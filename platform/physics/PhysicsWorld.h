@@ -42,6 +42,9 @@ class PhysicsWorld : public EngineSystem {
                int layerMask, QueryTriggerInteraction triggers);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                      int layerMask, QueryTriggerInteraction triggers);
+  // The same into a buffer the caller keeps (cleared first).
+  void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                  QueryTriggerInteraction triggers, std::vector<RaycastHit>& out);
   bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
                   float maxDistance, int layerMask, QueryTriggerInteraction triggers);
   // Takes moved transforms into the simulation now instead of at the next step.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -253,7 +254,7 @@ bool Animator::HasState(int layer, int hash) const {
 void Animator::EnterState(const AnimatorState* s, float time) {
   current_ = s;
   time_ = time;
-  pending_.push_back({Call::Enter, s, InfoOf(s, time)});
+  Queue(Call::Enter, s, time);
   Sample(s, time);
 }
 
@@ -278,7 +279,7 @@ void Animator::Play(std::string_view stateName, int, float normalizedTime) {
     next_ = nullptr;
     blend_ = blendDuration_ = 0;
   }
-  if (current_) pending_.push_back({Call::Exit, current_, InfoOf(current_, time_)});
+  if (current_) Queue(Call::Exit, current_, time_);
   float t = timed ? std::max(0.0f, normalizedTime) * s->clipLength() : 0.0f;
   EnterState(s, t);
 }
@@ -358,7 +359,9 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
 
 const AnimatorStateTransition* Animator::PickTransition() const {
   if (!controller_ || !current_ || next_) return nullptr;
-  float norm = InfoOf(current_, time_).normalizedTime;
+  // Only the time is needed here: no copy of the state's name and tag.
+  const float len = current_->clipLength();
+  const float norm = len > 0 ? time_ / len : 0.0f;
   auto usable = [&](const AnimatorStateTransition& t) {
     // A transition needs a condition or an exit time, as the engine's editor insists.
     if (t.conditions.empty() && !t.hasExitTime) return false;
@@ -390,18 +393,28 @@ void Animator::StartTransition(const AnimatorStateTransition& t) {
   nextTime_ = 0;
   blend_ = 0;
   blendDuration_ = std::isfinite(t.duration) ? std::max(0.0f, t.duration) : 0.0f;
-  pending_.push_back({Call::Enter, dest, InfoOf(dest, 0)});
+  Queue(Call::Enter, dest, 0);
   if (blendDuration_ <= 0) FinishTransition();
 }
 
 void Animator::FinishTransition() {
   if (!next_) return;
-  pending_.push_back({Call::Exit, current_, InfoOf(current_, time_)});
+  Queue(Call::Exit, current_, time_);
   current_ = next_;
   time_ = nextTime_;
   next_ = nullptr;
   blend_ = blendDuration_ = 0;
   Sample(current_, time_);
+}
+
+void Animator::Queue(Call call, const AnimatorState* s, float time) {
+  // Only a state with a behaviour hears its enter and exit (behaviours come with the
+  // controller, which clears the queue): the others cost no copy of the state's info.
+  for (const auto& b : behaviours_)
+    if (b.state == s) {
+      pending_.push_back({call, s, InfoOf(s, time)});
+      return;
+    }
 }
 
 void Animator::Notify(Call call, const AnimatorState* s, const AnimatorStateInfo& info) {
@@ -445,11 +458,13 @@ void Animator::Update(float deltaTime) {
     if (blend_ >= blendDuration_) FinishTransition();
   } else {
     Advance(current_, time_, dt);
-    AnimatorStateInfo info = InfoOf(current_, time_);
+    // The state's info (name and tag copied) is made only when a behaviour listens.
+    std::optional<AnimatorStateInfo> info;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
       if (behaviours_[i].state != current_) continue;
+      if (!info) info = InfoOf(current_, time_);
       StateMachineBehaviour* b = behaviours_[i].instance.get();
-      Engine::Guard("OnStateUpdate", this, [&] { b->OnStateUpdate(*this, info, 0); });
+      Engine::Guard("OnStateUpdate", this, [&] { b->OnStateUpdate(*this, *info, 0); });
       if (!alive()) return;
     }
     if (const AnimatorStateTransition* t = PickTransition()) StartTransition(*t);

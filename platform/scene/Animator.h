@@ -239,6 +239,7 @@ class Animator : public Behaviour {
   void FinishTransition();
   void Deliver();
   void Notify(Call call, const AnimatorState* s, const AnimatorStateInfo& info);
+  void Queue(Call call, const AnimatorState* s, float time);
 
   std::shared_ptr<AnimatorController> controller_;
   std::map<std::string, Param, std::less<>> params_;

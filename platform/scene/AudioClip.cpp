@@ -37,7 +37,22 @@ std::shared_ptr<AudioClip> AudioClip::CreateWithData(std::string name, std::vect
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) { return Resources::Load<AudioClip>(name); }
 
+void AudioClip::SetDataSource(std::function<std::vector<float>()> make) {
+  if (samples() <= 0 || !make) return;
+  data_.clear();
+  source_ = std::move(make);
+}
+
+void AudioClip::MakeDataNow() const {
+  auto make = std::move(source_);
+  source_ = nullptr;
+  const std::vector<float> made = make();
+  data_.assign(static_cast<std::size_t>(samples()) * static_cast<std::size_t>(channels_), 0.0f);
+  std::copy_n(made.begin(), std::min(made.size(), data_.size()), data_.begin());
+}
+
 bool AudioClip::CheckAccess(const void* buffer, int sampleFrames, int offsetFrames, const char* what) const {
+  MakeData();
   const char* why = nullptr;
   if (data_.empty()) why = "it has no sample data";
   else if (!buffer && sampleFrames > 0) why = "no buffer given";

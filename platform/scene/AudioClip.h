@@ -2,6 +2,7 @@
 // Audio clips: a name and a length, and optionally the PCM samples the mixer plays (float,
 // channels interleaved). A clip without samples is silent; the length stays what playback
 // state runs on either way.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,17 +36,34 @@ class AudioClip {
   bool SetData(const float* interleaved, int sampleFrames, int offsetFrames = 0);
   bool GetData(float* out, int sampleFrames, int offsetFrames) const;
 
-  bool hasData() const { return !data_.empty(); }
+  bool hasData() const { return source_ || !data_.empty(); }
   // The samples as stored (dataFrames() × channels() floats); empty without data.
-  const float* data() const { return data_.data(); }
-  int dataFrames() const { return static_cast<int>(data_.size()) / channels_; }
+  const float* data() const {
+    MakeData();
+    return data_.data();
+  }
+  int dataFrames() const {
+    MakeData();
+    return static_cast<int>(data_.size()) / channels_;
+  }
+
+  // Samples made when they are first read or written (the mixer playing the clip), so a clip
+  // nobody hears, as in a headless run, never costs their making. `make` gives interleaved
+  // samples; they fill the clip's length from its start (the rest stays silent, extra ones
+  // are dropped). Ignored on a clip of no length.
+  void SetDataSource(std::function<std::vector<float>()> make);
 
  private:
   bool CheckAccess(const void* buffer, int sampleFrames, int offsetFrames, const char* what) const;
+  void MakeData() const {
+    if (source_) MakeDataNow();
+  }
+  void MakeDataNow() const;
   float length_ = 0;
   int channels_ = 2;
   int frequency_ = 44100;
-  std::vector<float> data_;
+  mutable std::vector<float> data_;
+  mutable std::function<std::vector<float>()> source_;
 };
 
 }  // namespace eng

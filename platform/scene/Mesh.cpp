@@ -7,8 +7,17 @@
 
 namespace eng {
 
-void Mesh::setVertices(std::vector<Vector3> v) {
+void Mesh::setVertices(std::vector<Vector3>&& v) {
   vertices_ = std::move(v);
+  VerticesChanged();
+}
+
+void Mesh::setVertices(const std::vector<Vector3>& v) {
+  vertices_.assign(v.begin(), v.end());
+  VerticesChanged();
+}
+
+void Mesh::VerticesChanged() {
   const std::size_t n = vertices_.size();
   if (!normals_.empty() && normals_.size() != n) normals_.clear();
   if (!uv_.empty() && uv_.size() != n) uv_.clear();
@@ -95,7 +104,9 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
-  std::vector<Vector3> n(vertices_.size());
+  // In place: a mesh whose normals follow its moving vertices every frame keeps its storage.
+  std::vector<Vector3>& n = normals_;
+  n.assign(vertices_.size(), Vector3{});
   for (auto& s : submeshes_)
     for (std::size_t i = 0; i + 2 < s.size(); i += 3) {
       const Vector3& a = vertices_[s[i]];
@@ -109,7 +120,6 @@ void Mesh::RecalculateNormals() {
       n[s[i + 2]] += face;
     }
   for (auto& v : n) v = v.normalized();
-  normals_ = std::move(n);
   ++version_;
 }
 

@@ -21,7 +21,10 @@ class Mesh {
   const std::vector<Vector3>& vertices() const { return vertices_; }
   // New positions; index lists that now point past the end are dropped (with an error line),
   // and per-vertex lists of another length are cleared.
-  void setVertices(std::vector<Vector3> v);
+  void setVertices(std::vector<Vector3>&& v);
+  // Copies into the mesh's own storage, which keeps its size: a mesh animated every frame
+  // from a kept array allocates nothing.
+  void setVertices(const std::vector<Vector3>& v);
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
   // Per-vertex lists: empty, or exactly one entry a vertex (other sizes are refused).
@@ -58,6 +61,7 @@ class Mesh {
  private:
   template <class T>
   bool SetPerVertex(std::vector<T>& dst, std::vector<T> v, const char* what);
+  void VerticesChanged();
   bool IndicesValid(const std::vector<int>& t, const char* what) const;
   std::vector<Vector3> vertices_, normals_;
   std::vector<Vector2> uv_, uv2_;

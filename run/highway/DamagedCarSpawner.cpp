@@ -16,6 +16,7 @@ namespace {
 constexpr float kChunkY = -0.8f;
 constexpr float kSoloRowDelay = 10, kSoloRowStep = 3, kOnlineRowStep = 2;
 constexpr float kSmokeSpeed = 125, kRowSpeed = 200;  // km/h the car must be above
+constexpr float kSmokeBehind = 150;  // m behind the car a smoke column is removed
 const float kSmokeX[4] = {-18, 19, -50, 45};
 
 bool Online() { return ServerHandler::instance && ServerHandler::instance->multiplayer; }
@@ -84,15 +85,27 @@ int DamagedCarSpawner::GetUniqueRand(std::mt19937& rnd, std::vector<int>& list) 
   return v;
 }
 
+void DamagedCarSpawner::RemoveSmokeBehind(float carZ) {
+  std::erase_if(smokes_, [carZ](const Ref<GameObject>& s) {
+    if (!s) return true;
+    if (s->transform()->position().z > carZ - kSmokeBehind) return false;
+    Destroy(s.get());
+    return true;
+  });
+}
+
 void DamagedCarSpawner::SmokeObjectSpawner() {
   ZEP_PlayerHandler* ph = ZEP_PlayerHandler::Instance();
+  if (ph) RemoveSmokeBehind(ph->transform()->position().z);
   if (!ph || !(ph->speed > kSmokeSpeed) || smokePrefab.empty()) return;
   std::mt19937 rnd = NewGenerator();
   const int index = Between(rnd, 0, static_cast<int>(smokePrefab.size()) - 1);
   const int ahead = Between(rnd, 400, 499);
   const int slot = Between(rnd, 0, 3);
   const float z = ph->transform()->position().z + static_cast<float>(ahead);
-  Instantiate(smokePrefab[static_cast<size_t>(index)], Vector3(kSmokeX[slot], 0, z), Quaternion::identity());
+  if (GameObject* smoke = Instantiate(smokePrefab[static_cast<size_t>(index)], Vector3(kSmokeX[slot], 0, z),
+                                      Quaternion::identity()))
+    smokes_.emplace_back(smoke);
 }
 
 void DamagedCarSpawner::LowLevelChunksSpawn() {

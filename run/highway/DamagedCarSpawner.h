@@ -40,6 +40,10 @@ class DamagedCarSpawner : public eng::MonoBehaviour {
  private:
   eng::Coroutine MultiplayerRow(int range0, std::vector<int> prefabIndex);
   void Place(eng::GameObject* chunk, float z);
+  // Smoke columns far behind the car go, so a long run's scene does not keep growing.
+  void RemoveSmokeBehind(float carZ);
+
+  std::vector<eng::Ref<eng::GameObject>> smokes_;  // the columns standing, oldest first
 };
 
 // On each wreck chunk: its parts drop into place one after another whenever it is switched on.

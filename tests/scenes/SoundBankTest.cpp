@@ -32,6 +32,8 @@ TEST_F(SoundBankTest, EverySceneClipSoundsForItsWholeLengthAndLoopsWithoutAJump)
     if (!c || !checked.insert(c).second) continue;
     SCOPED_TRACE(c->name);
     ASSERT_TRUE(c->hasData());
+    EXPECT_EQ(c->frequency(), scenes::SynthesizeSound(c->name, c->length())->frequency())
+        << "the rate known before the samples are made is theirs";
     EXPECT_EQ(c->dataFrames(), c->samples()) << "samples cover the clip's length";
     const std::vector<float> s = Samples(*c);
     float peak = 0, step = 0;

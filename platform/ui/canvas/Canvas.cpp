@@ -79,4 +79,6 @@ void Canvas::UpdateLayout() {
 
 std::vector<Canvas*> Canvas::list() { return Engine::current().FindObjectsOfType<Canvas>(); }
 
+void Canvas::list(std::vector<Canvas*>& out) { Engine::current().FindObjectsOfType(out); }
+
 }  // namespace eng

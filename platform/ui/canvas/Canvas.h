@@ -40,6 +40,8 @@ class Canvas : public Behaviour {
 
   // Enabled canvases on active objects.
   static std::vector<Canvas*> list();
+  // The same into a buffer the caller keeps (cleared first): no allocation once it has grown.
+  static void list(std::vector<Canvas*>& out);
 
  protected:
   void Awake() override;

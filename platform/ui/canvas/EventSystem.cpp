@@ -70,16 +70,27 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
   std::vector<RaycastResult> out;
-  for (Canvas* c : Canvas::list()) {
+  RaycastAll(screenPoint, out);
+  return out;
+}
+
+void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& out) {
+  out.clear();
+  static std::vector<Canvas*> canvases;  // only used within this call, which runs no game code
+  Canvas::list(canvases);
+  for (Canvas* c : canvases) {
     if (!c->isRootCanvas()) continue;
     int depth = 0;
     walk(c->transform(), c->sortingOrder, c->eventCamera(), screenPoint, depth, out);
   }
-  std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
+  canvases.clear();
+  // Topmost first; a stable insertion sort (the hits are few), which needs no buffer.
+  auto above = [](const RaycastResult& a, const RaycastResult& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     return a.depth > b.depth;
-  });
-  return out;
+  };
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && above(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 }  // namespace eng

@@ -160,6 +160,8 @@ class EventSystem : public MonoBehaviour {
   bool IsPointerOverGameObject(int pointerId = -1) const;
   // Every graphic under the screen point, topmost first.
   static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
+  // The same into a buffer the caller keeps (cleared first).
+  static void RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& out);
 
  protected:
   void Awake() override;

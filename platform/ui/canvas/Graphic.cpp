@@ -1,5 +1,7 @@
 #include "platform/ui/canvas/Graphic.h"
 
+#include <deque>
+
 #include "platform/engine/Engine.h"
 #include "platform/ui/canvas/Canvas.h"
 #include "platform/ui/canvas/RectTransform.h"
@@ -47,7 +49,17 @@ void Graphic::RebuildIfDirty() {
 void Graphic::Rebuild() {
   dirty_ = false;
   builtRect_ = GetPixelAdjustedRect();
-  VertexHelper vh;
+  // Helpers are kept between rebuilds (one per nesting level: a mesh modifier may rebuild
+  // another graphic), so a graphic rebuilt every frame allocates nothing once warm.
+  static std::deque<VertexHelper> helpers;
+  static size_t depth = 0;
+  if (helpers.size() <= depth) helpers.emplace_back();
+  VertexHelper& vh = helpers[depth];
+  vh.Clear();
+  ++depth;
+  struct Leave {
+    ~Leave() { --depth; }
+  } leave;
   OnPopulateMesh(vh);
   for (auto& c : gameObject()->components()) {
     if (!c->alive()) continue;

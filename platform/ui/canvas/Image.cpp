@@ -123,24 +123,30 @@ void Image::populateFilled(VertexHelper& vh, const Rect& r, Color32 c) {
   float start = startDeg[Mathf::Clamp(fillOrigin_, 0, 3)] * Mathf::Deg2Rad;
   float total = sweep * fillAmount_ * Mathf::Deg2Rad * (fillClockwise_ ? -1.0f : 1.0f);
   // Corners crossed on the way become vertices so the fan follows the outline exactly.
-  std::vector<float> angles{start};
+  // At most the start, the four corners and the end: fixed arrays (a filled gauge is rebuilt
+  // every frame it moves).
+  float angles[6];
+  int count = 0;
+  angles[count++] = start;
   const float cornerAngles[4] = {std::atan2(r.height, r.width), std::atan2(r.height, -r.width),
                                  std::atan2(-r.height, -r.width), std::atan2(-r.height, r.width)};
-  std::vector<float> inner;
+  float inner[4];
+  int inners = 0;
   for (float ca : cornerAngles) {
     // Offset of the corner from the start along the sweep direction, in 0..2pi.
     float d = (ca - start) * (fillClockwise_ ? -1.0f : 1.0f);
     d = std::fmod(d, 2 * Mathf::PI);
     if (d < 0) d += 2 * Mathf::PI;
-    if (d > 1e-5f && d < std::abs(total) - 1e-5f) inner.push_back(d);
+    if (d > 1e-5f && d < std::abs(total) - 1e-5f) inner[inners++] = d;
   }
-  std::sort(inner.begin(), inner.end());
-  for (float d : inner) angles.push_back(start + d * (fillClockwise_ ? -1.0f : 1.0f));
-  angles.push_back(start + total);
+  std::sort(inner, inner + inners);
+  for (int i = 0; i < inners; ++i) angles[count++] = start + inner[i] * (fillClockwise_ ? -1.0f : 1.0f);
+  angles[count++] = start + total;
 
   Vector2 centre = r.center();
   vh.AddVert({centre.x, centre.y, 0}, c, uvOf(centre));
-  for (float a : angles) {
+  for (int i = 0; i < count; ++i) {
+    const float a = angles[i];
     Vector2 p = onOutline(r, a);
     vh.AddVert({p.x, p.y, 0}, c, uvOf(p));
   }

@@ -114,25 +114,49 @@ void UICamera::ScreenPointToRay(Vector2 screen, Vector3& origin, Vector3& direct
 }
 
 std::vector<UICamera*> UICamera::list() {
-  auto cams = Engine::current().FindObjectsOfType<UICamera>();
-  std::stable_sort(cams.begin(), cams.end(), [](UICamera* a, UICamera* b) { return a->cameraDepth() > b->cameraDepth(); });
+  std::vector<UICamera*> cams;
+  list(cams);
   return cams;
 }
 
+void UICamera::list(std::vector<UICamera*>& out) {
+  Engine::current().FindObjectsOfType(out);
+  // Deepest first, scene order among equals: a stable insertion sort (cameras are few).
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->cameraDepth() > out[j - 1]->cameraDepth(); --j) std::swap(out[j], out[j - 1]);
+}
+
+namespace {
+// Lookup buffers for the static queries below, each used only within its own call (which runs
+// no game code), so the per-frame queries allocate nothing.
+std::vector<UICamera*> g_mainCameras, g_layerCameras, g_rayCameras;
+std::vector<UIBoxCollider*> g_rayBoxes;
+}  // namespace
+
 UICamera* UICamera::mainCamera() {
-  auto cams = list();
-  return cams.empty() ? nullptr : cams.front();
+  list(g_mainCameras);
+  UICamera* first = g_mainCameras.empty() ? nullptr : g_mainCameras.front();
+  g_mainCameras.clear();
+  return first;
 }
 
 UICamera* UICamera::FindCameraForLayer(int layer) {
-  for (UICamera* c : list())
-    if (c->eventReceiverMask & (1 << (layer & 31))) return c;
-  return nullptr;
+  list(g_layerCameras);
+  UICamera* found = nullptr;
+  for (UICamera* c : g_layerCameras)
+    if (c->eventReceiverMask & (1 << (layer & 31))) {
+      found = c;
+      break;
+    }
+  g_layerCameras.clear();
+  return found;
 }
 
 bool UICamera::Raycast(Vector2 screen, Hit& hit) {
-  auto boxes = Engine::current().FindObjectsOfType<UIBoxCollider>();
-  for (UICamera* cam : list()) {
+  Engine::current().FindObjectsOfType(g_rayBoxes);
+  list(g_rayCameras);
+  const auto& boxes = g_rayBoxes;
+  for (UICamera* cam : g_rayCameras) {
     Vector3 origin, dir;
     cam->ScreenPointToRay(screen, origin, dir);
     bool found = false;

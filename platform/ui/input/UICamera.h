@@ -93,6 +93,8 @@ class UICamera : public MonoBehaviour {
 
   // Enabled cameras, highest depth first.
   static std::vector<UICamera*> list();
+  // The same into a buffer the caller keeps (cleared first): no allocation once it has grown.
+  static void list(std::vector<UICamera*>& out);
   static UICamera* mainCamera();
   static UICamera* FindCameraForLayer(int layer);
   // The topmost hit under the screen point over all cameras.

@@ -27,16 +27,19 @@ const PointerEventData* UIInputDispatcher::pointer(int id) const {
 }
 
 void UIInputDispatcher::PreUpdate() {
-  auto canvases = Canvas::list();
-  for (Canvas* c : canvases) c->UpdateLayout();
-  if (!UICamera::list().empty()) UICamera::ProcessFrame();
-  if (!canvases.empty()) ProcessCanvasPointers();
+  Canvas::list(canvases_);
+  for (Canvas* c : canvases_) c->UpdateLayout();
+  UICamera::list(cameras_);
+  if (!cameras_.empty()) UICamera::ProcessFrame();
+  if (!canvases_.empty()) ProcessCanvasPointers();
   InputField::ProcessKeys();
 }
 
 void UIInputDispatcher::LateFrame() {
-  for (UILabel* l : Engine::current().FindObjectsOfType<UILabel>()) l->UpdateIfChanged();
-  for (Graphic* g : Engine::current().FindObjectsOfType<Graphic>()) g->RebuildIfDirty();
+  Engine::current().FindObjectsOfType(labels_);
+  for (UILabel* l : labels_) l->UpdateIfChanged();
+  Engine::current().FindObjectsOfType(graphics_);
+  for (Graphic* g : graphics_) g->RebuildIfDirty();
 }
 
 void UIInputDispatcher::ProcessCanvasPointers() {
@@ -63,8 +66,8 @@ void UIInputDispatcher::ProcessPointer(int id, Vector2 pos, bool pressed, bool r
   e.delta = known && !pressed ? pos - e.position : Vector2{};
   e.position = pos;
   e.used = false;
-  auto hits = EventSystem::RaycastAll(pos);
-  e.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  EventSystem::RaycastAll(pos, hits_);
+  e.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
   GameObject* over = e.pointerCurrentRaycast.gameObject.get();
   Ref<GameObject> overRef(over);
 
@@ -142,7 +145,8 @@ void UIInputDispatcher::ProcessDrag(PointerEventData& e) {
 
 void UIInputDispatcher::HandleEnterExit(PointerEventData& e, GameObject* newEnter) {
   if (e.pointerEnter.get() == newEnter && newEnter) return;
-  std::vector<GameObject*> newChain;
+  std::vector<GameObject*>& newChain = chain_;  // kept: a pointer moves every frame
+  newChain.clear();
   for (Transform* t = newEnter ? newEnter->transform() : nullptr; t; t = t->parent())
     newChain.push_back(t->gameObject());
   auto inNew = [&](GameObject* g) { return std::find(newChain.begin(), newChain.end(), g) != newChain.end(); };

@@ -8,11 +8,17 @@
 //   - after LateUpdate: labels whose text or layout changed are processed and graphics whose
 //     mesh is dirty are rebuilt, so what is drawn (and read by tests) is current.
 #include <map>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/canvas/EventSystem.h"
 
 namespace eng {
+
+class Canvas;
+class Graphic;
+class UICamera;
+class UILabel;
 
 class UIInputDispatcher : public EngineSystem {
  public:
@@ -36,6 +42,13 @@ class UIInputDispatcher : public EngineSystem {
 
   std::map<int, PointerEventData> pointers_;
   bool mouseSeen_ = false;
+  // The frame's lookups, kept so a frame allocates nothing once they have grown.
+  std::vector<Canvas*> canvases_;
+  std::vector<UICamera*> cameras_;
+  std::vector<UILabel*> labels_;
+  std::vector<Graphic*> graphics_;
+  std::vector<RaycastResult> hits_;
+  std::vector<GameObject*> chain_;
 };
 
 }  // namespace eng

@@ -81,6 +81,28 @@ TEST_F(Spawner, SmokeColumnsRiseBesideTheRoadAboveTheirSpeed) {
   EXPECT_LE(p.z, 1499);
 }
 
+TEST_F(Spawner, SmokeColumnsFarBehindTheCarAreRemovedWhileNearerOnesStay) {
+  engine().RegisterPrefab("Smoke", [](GameObject&) {});
+  DamagedCarSpawner* s = Make(0);
+  s->smokePrefab.push_back(engine().FindPrefab("Smoke"));
+  car->speed = 130;
+  MoveCarTo(0);
+  s->SmokeObjectSpawner();  // a column 400..499 m ahead
+  Frames(1);
+  Ref<GameObject> first(GameObject::Find("Smoke(Clone)"));
+  ASSERT_TRUE(first);
+  const float z = first->transform()->position().z;
+  MoveCarTo(z + 149);  // just passed it: it stays
+  car->speed = 0;      // and no new column
+  s->SmokeObjectSpawner();
+  Frames(1);
+  EXPECT_TRUE(first);
+  MoveCarTo(z + 151);
+  s->SmokeObjectSpawner();
+  Frames(1);
+  EXPECT_FALSE(first) << "150 m behind the car it is gone";
+}
+
 TEST_F(Spawner, SoloTimersStartSmokeAfterOneSecondAndRowsAfterTwenty) {
   engine().RegisterPrefab("Smoke", [](GameObject&) {});
   DamagedCarSpawner* s = Make(3);
