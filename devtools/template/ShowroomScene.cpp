@@ -9,6 +9,7 @@
 #include "devtools/template/ZEP_OrbitCamera.h"
 #include "devtools/template/ZEP_SelectScene.h"
 #include "platform/engine/EngineAll.h"
+#include "platform/render/Primitives.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/Texture.h"
@@ -93,7 +94,14 @@ void ShowroomScene::Build() {
   sun->transform()->setEulerAngles({50, -30, 0});
   sun->AddComponent<Light>()->type = LightType::Directional;
 
+  // The floor the showroom car stands on.
+  GameObject* floor = CreatePrimitive(PrimitiveType::Cube);
+  floor->setName("Showroom Floor");
+  floor->transform()->setPosition({0, -0.1f, 0});
+  floor->transform()->setLocalScale({14, 0.2f, 14});
+
   GameObject* spawn = GameObject::Create("Car Spawn");
+  spawn->transform()->setPosition({0, 0.5f, 0});
   GameObject* orbit = GameObject::Create("Showroom Camera");
   orbit->setTag("MainCamera");
   orbit->transform()->setPosition({0, 2, -7});
@@ -173,7 +181,7 @@ void ShowroomScene::Build() {
   });
 
   // The showroom: the car switches, price, buy and select.
-  GameObject* room = Place(root, "Showroom", {290, 400}, {700, 110});
+  GameObject* room = Place(root, "Showroom", {290, 590}, {700, 110});
   room->AddComponent<Image>()->setColor(kPanel);
   menu->showroom = room;
   MakeButton(room, "Previous", {10, 10}, {120, 40}, press([](auto& m) { m.negativeCarIndex(); }));
