@@ -48,7 +48,10 @@ TEST_P(FrameRateWindow, ShowsTheRateInItsColour) {
 INSTANTIATE_TEST_SUITE_P(Rates, FrameRateWindow,
                          ::testing::Values(RateCase{30, Color(0, 1, 0, 1), "30.0"},
                                            RateCase{20, Color(1, 0, 0, 1), "20.0"},
-                                           RateCase{8, Color(1, 0.92f, 0.016f, 1), "8.0"}));
+                                           RateCase{8, Color(1, 0.92f, 0.016f, 1), "8.0"}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) {
+                           return "At" + std::to_string(static_cast<int>(info.param.fps)) + "FramesASecond";
+                         });
 
 class ImmediateGui : public testsupport::EngineTest {
  public:
