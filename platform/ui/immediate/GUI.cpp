@@ -15,6 +15,7 @@ struct PassState {
   GUISkin skin;
   std::vector<GUIDrawCommand> commands;  // slots reused from pass to pass
   std::size_t used = 0;
+  std::vector<Ref<GUIBehaviour>> scripts;  // this pass's scripts
   long long lastFrame = -1;
   const Engine* engine = nullptr;  // the engine the frame number belongs to
   Vector2 mouse;
@@ -142,9 +143,9 @@ void GUI::RunPass() {
   s.used = 0;
   s.nextControl = 0;
   color = Color(1, 1, 1, 1);
-  // A copy: an OnGUI may switch scripts on or off.
-  const std::vector<Ref<GUIBehaviour>> scripts = GUIBehaviour::active();
-  for (const Ref<GUIBehaviour>& b : scripts)
+  // A copy, as an OnGUI may switch scripts on or off; the buffer is kept from pass to pass.
+  s.scripts.assign(GUIBehaviour::active().begin(), GUIBehaviour::active().end());
+  for (const Ref<GUIBehaviour>& b : s.scripts)
     if (b && b->isActiveAndEnabled()) b->OnGUI();
   color = Color(1, 1, 1, 1);
   if (!s.down) s.draggedWindow = -1;

@@ -219,3 +219,22 @@ TEST_F(Showroom, TheFirstStartStoresTheDefaultsAndTheButtonsFollowTheirSettings)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Showroom, TheRaceButtonStartsTheGameplaySceneWithTheSelectedCar) {
+  Cars({0, 0});
+  Open();
+  Press("Showroom");
+  Press("Next");
+  Press("Buy");  // free
+  Press("Select");
+  Press("Race");
+  EXPECT_EQ("Gameplay", PlayerPrefs::GetString("SceneIndex", ""));
+  Frames(3);
+  EXPECT_EQ(scenes::kGameplaySceneIndex, SceneManager::GetActiveScene().buildIndex);
+  ASSERT_NE(nullptr, lastSpawned);
+  EXPECT_NE(nullptr, lastSpawned->transform()->Find("Marker Car1"));
+}
+
+}  // namespace
