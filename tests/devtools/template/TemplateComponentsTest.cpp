@@ -6,12 +6,17 @@
 #include "devtools/template/ZEP_CheckInternetConnection.h"
 #include "devtools/template/ZEP_ChopperSledge.h"
 #include "devtools/template/ZEP_LevelHandler.h"
+#include "devtools/template/ZEP_LightsShowroom.h"
+#include "devtools/template/ZEP_OrbitCamera.h"
 #include "devtools/template/ZEP_UAdsFreeCoins.h"
 #include "devtools/template/ZEP_UAdsWatchVideoToContinue.h"
 #include "devtools/testscripts/Boollet.h"
+#include "devtools/testscripts/Shoot.h"
 #include "devtools/testscripts/TestAudioMixer.h"
 #include "devtools/testscripts/pucksLibrary.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/scene/Light.h"
+#include "platform/scene/Material.h"
 #include "run/ZEP_Properties.h"
 #include "support/EngineFixture.h"
 
@@ -198,6 +203,63 @@ TEST_F(TemplateParts, ThePuckLibraryIsMadeOnceWhenNoSceneHasOne) {
   ASSERT_NE(nullptr, a);
   EXPECT_EQ("pucksLibrary", a->gameObject()->name());
   EXPECT_EQ(a, pucksLibrary::Instance());
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(TemplateParts, TheOrbitCameraCirclesItsTargetAtItsDistance) {
+  GameObject* target = GameObject::Create("Car");
+  target->transform()->setPosition({3, 0, 4});
+  GameObject* cam = GameObject::Create("Cam");
+  cam->transform()->setEulerAngles({30, 0, 0});
+  auto* orbit = cam->AddComponent<ZEP_OrbitCamera>();
+  orbit->target = target->transform();
+  orbit->distance = 6;
+  Frames(1);
+  const Vector3 first = cam->transform()->position();
+  Frames(120);
+  EXPECT_NEAR(6, Vector3::Distance(cam->transform()->position(), target->transform()->position()), 1e-3f);
+  EXPECT_GT(Vector3::Distance(first, cam->transform()->position()), 1);  // it went round
+  EXPECT_NEAR(30, orbit->y, 1e-3f);  // the pitch is kept within its limits and unchanged
+}
+
+TEST_F(TemplateParts, ShowroomLightsDriftTowardsTheirTargetColour) {
+  GameObject* go = GameObject::Create("Lights");
+  auto* lightsMain = GameObject::Create("LightsMain");
+  auto* lamp = GameObject::Create("Lamp")->AddComponent<Light>();
+  lamp->transform()->SetParent(lightsMain->transform(), false);
+  auto* lights = go->AddComponent<ZEP_LightsShowroom>();
+  lights->illuminMaterial = std::make_shared<Material>();
+  lights->illuminMaterial->setColor(Color(0, 0, 0, 1));
+  lights->lightsMain = lightsMain;
+  Frames(1);
+  lights->red = 1;
+  lights->green = 0.5f;
+  lights->blue = 0;
+  Frames(600);  // ten seconds; new targets every three
+  ASSERT_EQ(1u, lights->parentLights.size());
+  const Color c = lights->illuminMaterial->color();
+  for (float ch : {c.r, c.g, c.b}) EXPECT_TRUE(ch >= 0 && ch <= 1);
+  EXPECT_GT(c.r + c.g + c.b, 0);  // moved from black
+  EXPECT_TRUE(lights->IsInvoking("ChangeColors"));
+}
+
+TEST_F(TemplateParts, TheRightShiftKeyFiresABulletFromTheShooter) {
+  engine().RegisterPrefab("TestBullet", [](GameObject& g) { g.AddComponent<Boollet>(); });
+  GameObject* gun = GameObject::Create("Gun");
+  gun->transform()->setPosition({1, 2, 3});
+  gun->AddComponent<Shoot>()->bullet = engine().FindPrefab("TestBullet");
+  Frames(1);
+  Input::SetKey(KeyCode::RightShift, true);
+  Frames(1);
+  Input::SetKey(KeyCode::RightShift, false);
+  Frames(1);
+  auto bullets = FindObjectsOfType<Boollet>();
+  ASSERT_EQ(1u, bullets.size());
+  EXPECT_NEAR(1, bullets[0]->transform()->position().x, 1e-4f);
 }
 
 }  // namespace
