@@ -1,5 +1,6 @@
 #include "scenes/SceneRegistry.h"
 
+#include "devtools/template/ShowroomScene.h"
 #include "devtools/testsdk/TestSdkScene.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/StartScene.h"
@@ -17,10 +18,12 @@ void RegisterAll(eng::Engine& engine) {
   RegisterGameplay(engine);
   engine.RegisterScene(3, "Intro", [] {});
   engine.RegisterScene(kTestSdkSceneIndex, devtools::TestSdkScene::kName, devtools::TestSdkScene::Build);
+  engine.RegisterScene(kShowroomSceneIndex, devtools::ShowroomScene::kName, devtools::ShowroomScene::Build);
 }
 
 std::optional<int> DevSceneIndex(std::string_view name) {
   if (name == devtools::TestSdkScene::kName) return kTestSdkSceneIndex;
+  if (name == devtools::ShowroomScene::kName) return kShowroomSceneIndex;
   return std::nullopt;
 }
 

@@ -122,6 +122,7 @@ class FrameRenderer {
   void DrawUI(int width, int height);
   void DrawToolkit(int width, int height);
   void DrawCanvases(int width, int height);
+  void DrawImmediateGUI(int width, int height);  // the developer windows, over the rest
   void DrawWidget(UIWidget* w, const Scissor& clip, const ToScreen& worldToScreen);
   void DrawLabel(UILabel* label, const Scissor& clip, const ToScreen& localToScreen);
   void DrawCanvasTree(GameObject* go, const ToScreen& worldToScreen, Scissor clip);

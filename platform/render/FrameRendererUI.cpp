@@ -142,6 +142,7 @@ void FrameRenderer::DrawUI(int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   DrawToolkit(width, height);
   DrawCanvases(width, height);
+  DrawImmediateGUI(width, height);
   FlushUI();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ui/UiFixture.h"
-#include "devtools/SoundManager.h"
+#include "devtools/sound/SoundManager.h"
 #include "platform/scene/AudioSource.h"
 #include "platform/text/Localization.h"
 #include "platform/text/PersianShaper.h"
