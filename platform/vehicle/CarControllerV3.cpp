@@ -136,7 +136,7 @@ void CarControllerV3::FindWheels() {
   orgRearSidewaysStiffness_ = Stiffness(RearLeftWheelCollider);
 }
 
-std::vector<WheelCollider*> CarControllerV3::AllWheels() const {
+std::array<WheelCollider*, 4> CarControllerV3::AllWheels() const {
   return {FrontLeftWheelCollider.get(), FrontRightWheelCollider.get(), RearLeftWheelCollider.get(),
           RearRightWheelCollider.get()};
 }

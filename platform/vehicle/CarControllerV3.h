@@ -15,6 +15,7 @@
 //                RevLimiter, NOS, [if CanSteer: ApplySteering on both front wheels],
 //                AfterSteering, SteerHelper, TractionHelper, ESPCheck, DriftTorque,
 //                UpdateCenterOfMass
+#include <array>
 #include <vector>
 
 #include "platform/engine/Coroutine.h"
@@ -193,7 +194,7 @@ class CarControllerV3 : public MonoBehaviour {
   void GenerateTorqueCurve();
   Coroutine ChangeGear(int gear);
   // Front left, front right, rear left, rear right (null where missing).
-  std::vector<WheelCollider*> AllWheels() const;
+  std::array<WheelCollider*, 4> AllWheels() const;  // front left, front right, rear left, rear right
   bool Driven(const WheelCollider* w) const;
 
  protected:
