@@ -190,3 +190,24 @@ TEST_F(GameplaySceneTest, SoloStartResetParksTheCarThenTheRoadCheckPutsItAhead) 
   EXPECT_NEAR(0.5f, c->transform()->position().y, 0.2f);
   EXPECT_GT(c->transform()->position().z, 20);
 }
+
+TEST_F(GameplaySceneTest, TheRunsCoinsAreStoredWhenItEndsAndNotAgainWhenTheSceneGoes) {
+  PlayerPrefs::SetInt("PlayerCoins", 100);
+  LoadGameplay();
+  PassStartReset();
+  ZEP_PlayerHandler* c = car();
+  ASSERT_NE(nullptr, c);
+  c->totalCoins = 42.6f;
+  run().GameOver(ZEP_GameplayHandler::GameOverState::OutOfBattery);
+  Frames(2);
+  EXPECT_EQ(142, PlayerPrefs::GetInt("PlayerCoins", -1));
+  // A second end of the same run adds nothing; coins taken after the end count once, when the
+  // car goes with the scene.
+  run().GameOver(ZEP_GameplayHandler::GameOverState::GameOver);
+  Frames(2);
+  EXPECT_EQ(142, PlayerPrefs::GetInt("PlayerCoins", -1));
+  c->totalCoins = 50;
+  LoadGameplay();
+  Frames(1);
+  EXPECT_EQ(150, PlayerPrefs::GetInt("PlayerCoins", -1));  // the 8 whole coins not stored yet
+}
