@@ -608,6 +608,9 @@ Coroutine ZEP_GameplayHandler::DelayedGameOver(GameOverState state) {
   const bool online = Multiplayer();
   // The run ends once: the first end state takes over, later ones stop here.
   if (!TakeOver(state)) co_return;
+  // The run's coins are stored now, not only when the car goes with the scene: a game stopped
+  // after the end keeps them.
+  if (car) car->StoreCoins();
   auto disableEngine = [] {
     if (auto* c = ZEP_PlayerHandler::Instance()) c->gameObject()->SendMessage("DisableEngine", {}, false);
   };

@@ -31,7 +31,7 @@ constexpr float kLaneEdge = 7.0f;
 constexpr float kEdgeCost = 3.0f;  // of the score's 10 for a clear road
 constexpr float kHalfWidth = 1.0f;  // the car's half width plus a little room
 constexpr float kCarFront = 2.25f, kCarRear = 2.25f;
-constexpr float kEyeHeight = 0.6f;
+constexpr float kEyeAboveCar = 0.1f;  // the scan's height over the car's origin: its bumper line
 constexpr float kRoadHalf = 7.5f, kRayStep = 0.75f;
 constexpr float kBehind = 8;   // the scan starts this far behind the car
 constexpr float kHorizon = 5;  // seconds ahead that matter for hazards
@@ -126,8 +126,8 @@ const std::vector<Autopilot::Seen>& Autopilot::Scan(const Vector3& car, float ra
   ZEP_PlayerHandler* own = ZEP_PlayerHandler::Instance();
   // Rays across the whole road from behind the car, so what is beside it counts too.
   for (float x = -kRoadHalf; x <= kRoadHalf + 0.01f; x += kRayStep) {
-    Physics::RaycastAll(hits_, {x, kEyeHeight, car.z - kBehind}, Vector3::forward(), range + kBehind, Physics::AllLayers,
-                        QueryTriggerInteraction::Collide);
+    Physics::RaycastAll(hits_, {x, car.y + kEyeAboveCar, car.z - kBehind}, Vector3::forward(), range + kBehind,
+                        Physics::AllLayers, QueryTriggerInteraction::Collide);
     for (const RaycastHit& hit : hits_) {
       const Collider* c = hit.collider;
       if (!c || std::find(met.begin(), met.end(), c) != met.end()) continue;

@@ -43,7 +43,8 @@ namespace {
 
 constexpr const char* kSoloCarName = "PlayerCar";  // the room controller's carName in a solo run
 constexpr const char* kNetworkCarTemplate = "Davar_Aro_zuzuvoruvuz";
-const Vector3 kSpawn{0, 0.5f, 0};
+// The solo car starts standing on the road where the run's start reset sets it down.
+const Vector3 kSpawn{0, kRoadY + kCarRideHeight, 7};
 const float kLaneX[4] = {-5.25f, -1.75f, 1.75f, 5.25f};
 constexpr int kLevels = 20;
 constexpr float kEvenLevelSeconds = 20, kWaveLevelSeconds = 25;
@@ -156,7 +157,7 @@ void BuildGameplayScene() {
   // high as itself); the child sits further back and lower and looks a little down, so the
   // car rides in the lower third of the picture with the road up to the horizon above it
   // (at 200 km/h 2 s of road is 110 m, well inside the streamed road and the far plane).
-  GameObject* rig = Make("VehicleCamera", nullptr, {0, 6, -4});
+  GameObject* rig = Make("VehicleCamera", nullptr, kSpawn + Vector3(0, 6, -4));
   GameObject* camObj = Make("Main Camera", rig->transform(), kViewOffset);
   camObj->transform()->setLocalRotation(Quaternion::Euler(kViewPitch, 0, 0));
   camObj->setTag("MainCamera");
@@ -182,7 +183,7 @@ void BuildGameplayScene() {
   GameObject* spawnMarker = Make("Spawn", nullptr, kSpawn);
   GameObject* spawnPoint = Make("SpawnPoint", nullptr, kSpawn);
   GameObject* starts[4];
-  for (int i = 0; i < 4; ++i) starts[i] = Make("SpawnPoint" + std::to_string(i + 1), nullptr, {kLaneX[i], 0.5f, 0});
+  for (int i = 0; i < 4; ++i) starts[i] = Make("SpawnPoint" + std::to_string(i + 1), nullptr, {kLaneX[i], kRoadY + kCarRideHeight, 0});
 
   // Music and effects, and the mixer's snapshots.
   GameObject* audio = Make("Audio");
@@ -228,7 +229,7 @@ void BuildGameplayScene() {
 
   // The streamed highway: road, lanes, traffic, pickups, obstacles, fences and sweepers.
   GameObject* coinsPool = BuildHighway(room).pickupPool;
-  Trigger("MagicBox", "MagicBox", {0, 0.5f, kMagicBoxZ}, {3, 3, 3});
+  Trigger("MagicBox", "MagicBox", {0, kRoadY + 0.5f, kMagicBoxZ}, {3, 3, 3});
   // Level timeline and wave: the chasing wave "Cube" and the wave music timing.
   GameObject* wave = BuildChasingWave(gauges, hud->transform(), rig->transform());
   GameObject* chunks = Make("Chunks");

@@ -22,6 +22,9 @@ namespace {
 // Lane band: beyond this the front wheels stop steering and the car slides back.
 constexpr float kSideLimit = 7.5f;
 constexpr float kSideReturn = 7.35f;
+// How far along the road a placed car must get before a stop counts as being stuck: more than
+// the springs settle or a nudge rolls it.
+constexpr float kMovedFromPlace = 1.0f;
 
 bool RunStartedOrNoRun() {
   auto* gh = ZEP_GameplayHandler::Instance();
@@ -72,6 +75,7 @@ void QVD_CarControllerV3::OnEnable() {
 
 void QVD_CarControllerV3::Start() {
   CarControllerV3::Start();
+  MarkPlaced();  // the spawn place
   playerHandler = Engine::current().FindObjectOfType<ZEP_PlayerHandler>();
   InvokeRepeating("ManageRoadSideParticles", 2, 0.5f);
   if (Solo()) StartCoroutine(ResCar());
@@ -105,7 +109,14 @@ void QVD_CarControllerV3::CheckRoadWidth() {
   Vector3 p = transform()->position();
   // A pose or speed that is no number counts as off the road, so it is put back too.
   bool lost = !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(speed);
-  if (!lost && !(speed < 1 || std::fabs(p.x) > 10 || std::fabs(p.y) > 10)) return;
+  if (!lost && !movedSincePlaced_) {
+    const float dx = p.x - placedAt_.x, dz = p.z - placedAt_.z;
+    movedSincePlaced_ = dx * dx + dz * dz > kMovedFromPlace * kMovedFromPlace;
+  }
+  // Slow is stuck only for a car that has moved since it was put down: one standing where
+  // it was just placed waits for its driver.
+  const bool stuck = speed < 1 && movedSincePlaced_;
+  if (!lost && !(stuck || std::fabs(p.x) > 10 || std::fabs(p.y) > 10)) return;
   float z = std::isfinite(p.z) ? p.z : 0.0f;
   Vector3 to(0, 2, z + 5);
   transform()->SetPositionAndRotation(to, Quaternion::identity());
@@ -114,6 +125,12 @@ void QVD_CarControllerV3::CheckRoadWidth() {
   rigid->setAngularVelocity(Vector3::zero());
   rigid->setVelocity(Vector3(0, 0, minimumSpeed * 0.5f));
   speed = minimumSpeed * 0.5f * 3.6f;
+  MarkPlaced();
+}
+
+void QVD_CarControllerV3::MarkPlaced() {
+  placedAt_ = transform()->position();
+  movedSincePlaced_ = false;
 }
 
 // ---- physics steps ---------------------------------------------------------------------------
@@ -315,8 +332,8 @@ void QVD_CarControllerV3::ManageRoadSideParticles() {
 
 Coroutine QVD_CarControllerV3::ResCar() {
   co_await WaitForSeconds{0.1f};
-  // The menu's reset parks the car under the road at rest; the road-width check then puts it
-  // back on the road ahead of the spawn with half the minimum speed.
+  // The menu's reset sets the car down at rest at the start of the road (the scene's road lies
+  // where that reset puts it); standing there it is not stuck, so it waits for the driver.
   if (ZEP_MenuHandlerGameplay* menu = ZEP_MenuHandlerGameplay::Instance()) menu->ResetCar();
   else Debug::LogWarning("ResCar: no in-run menu to reset the car");
 }

@@ -69,6 +69,11 @@ class QVD_CarControllerV3 : public eng::CarControllerV3 {
   eng::Coroutine RespawnCarEffect();
   void LimitSides();
   void CheckRoadWidth();
+  // The game has just put the car where it stands (spawn, the menu's reset, the road check's
+  // own reset): standing there it is not stuck, so the road check leaves a slow car alone
+  // until it has moved from this place.
+  void MarkPlaced();
+  bool MovedSincePlaced() const { return movedSincePlaced_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -97,4 +102,6 @@ class QVD_CarControllerV3 : public eng::CarControllerV3 {
   void ChangeScheme(int mode);
 
   eng::CoroutineHandle blink_;
+  eng::Vector3 placedAt_;
+  bool movedSincePlaced_ = true;  // a car nothing has placed yet counts as driven
 };

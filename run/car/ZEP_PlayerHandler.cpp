@@ -347,11 +347,16 @@ void ZEP_PlayerHandler::Update() {
   EnergyConsumption();
 }
 
-void ZEP_PlayerHandler::OnDisable() {
+void ZEP_PlayerHandler::OnDisable() { StoreCoins(); }
+
+void ZEP_PlayerHandler::StoreCoins() {
+  long long earned =
+      std::isfinite(totalCoins) ? static_cast<long long>(std::floor(std::clamp(totalCoins, 0.0f, 4e9f))) : 0;
+  earned = std::max(earned, storedCoins_);  // coins once stored stay stored
   // One type for the stored total: an int, as every reader takes it.
-  long long sum = static_cast<long long>(PlayerPrefs::GetInt("PlayerCoins", 0));
-  if (std::isfinite(totalCoins)) sum += static_cast<long long>(std::floor(std::max(totalCoins, 0.0f)));
+  const long long sum = static_cast<long long>(PlayerPrefs::GetInt("PlayerCoins", 0)) + (earned - storedCoins_);
   PlayerPrefs::SetInt("PlayerCoins", static_cast<int>(std::min<long long>(sum, INT_MAX)));
+  storedCoins_ = earned;
 }
 
 // ---- contacts --------------------------------------------------------------------------

@@ -95,6 +95,9 @@ class ZEP_PlayerHandler : public eng::MonoBehaviour {
   void ExplosionCar();
   void ExplosionCarOnly();
   void FuelAlarm();
+  // Adds the whole coins earned since the last call to the stored "PlayerCoins": called when
+  // the run ends and again when the car goes, so each coin is stored once.
+  void StoreCoins();
   eng::Coroutine GameoverDelay(float time);
   eng::Coroutine GetCoinDelay();
   void CheckNearMiss();
@@ -108,6 +111,7 @@ class ZEP_PlayerHandler : public eng::MonoBehaviour {
   void OnCollisionEnter(const eng::Collision& c) override;
 
  private:
+  long long storedCoins_ = 0;  // of totalCoins, the whole coins already in "PlayerCoins"
   bool IsOwnCar() const;
   void FoldOverSpeedCoins();
   void BurnCar();

@@ -7,6 +7,7 @@
 #include "platform/scene/AudioListener.h"
 #include "run/menus/InGamePauseMenuManager.h"
 #include "run/ZEP_GameplayHandler.h"
+#include "run/car/QVD_CarControllerV3.h"
 #include "run/car/ZEP_PlayerHandler.h"
 #include "run/ZEP_Properties.h"
 #include "run/effects/skyParalax.h"
@@ -147,6 +148,7 @@ void ZEP_MenuHandlerGameplay::ResetCar() {
     body->setVelocity({0, 0, 0});
     body->setAngularVelocity({0, 0, 0});
   }
+  if (auto* controller = car->GetComponent<QVD_CarControllerV3>()) controller->MarkPlaced();
 }
 
 bool ZEP_MenuHandlerGameplay::CheckIfCanPlay() {

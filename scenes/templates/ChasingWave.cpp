@@ -19,6 +19,7 @@
 #include "run/car/ZEP_PlayerHandler.h"
 #include "scenes/SoundBank.h"
 #include "scenes/templates/Meshes.h"
+#include "scenes/templates/Highway.h"
 #include "scenes/templates/UiParts.h"
 
 using namespace eng;
@@ -215,7 +216,7 @@ GameObject* BuildChasingWave(const std::vector<Ref<GameObject>>& gauges, Transfo
   times->WaveAlarmEffectPlayToWaveMoving = kAlarmToMovingWait;
 
   GameObject* cube = GameObject::Create("Cube");
-  cube->transform()->setPosition({0, 0, -kBehindOff});
+  cube->transform()->setPosition({0, kRoadY, -kBehindOff});
   cube->transform()->setLocalScale(kWaveSize);
   auto* wave = cube->AddComponent<WaveExplosion>();
   auto* anim = cube->AddComponent<Animator>();

@@ -12,6 +12,7 @@
 #include "run/effects/CarEffects.h"
 #include "run/effects/Decoration.h"
 #include "run/effects/skyParalax.h"
+#include "scenes/templates/Highway.h"
 
 using namespace eng;
 
@@ -22,14 +23,14 @@ namespace {
 constexpr int kCrowdColumns = 4, kCrowdRows = 2;
 constexpr int kCrowdFrameMs = 120;
 // The stand beside the start, facing the road: 40 m long, 8 m high.
-const Vector3 kStandAt{-30, 4, 60};
+const Vector3 kStandAt{-30, kRoadY + 4, 60};
 const Vector2 kStandSize{40, 8};  // along z, up
 // A crowd cell: a panorama of the stand as wide as the stand is long.
 constexpr int kCellW = 200, kCellH = 40, kTiers = 3, kPersonW = 8;
 
 // The shadows' object height is the one the car's shadow code gives a car on the road
-// (-0.7); the quad itself lies on this scene's road surface at y 0.
-constexpr float kShadowObjectY = -0.7f, kShadowLift = 0.72f;
+// (-0.7); the quad itself lies just above this scene's road surface.
+constexpr float kShadowObjectY = -0.7f, kShadowLift = kRoadY - kShadowObjectY + 0.02f;
 const Vector2 kShadowSize{2.2f, 4.8f};
 
 // The mountains: a band far ahead on the chase camera's rig, wide enough for its widest view,

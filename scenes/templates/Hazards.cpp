@@ -10,6 +10,7 @@
 #include "run/highway/DamagedCarSpawner.h"
 #include "run/highway/RoadHazards.h"
 #include "scenes/templates/Meshes.h"
+#include "scenes/templates/Highway.h"
 
 using namespace eng;
 
@@ -26,7 +27,7 @@ constexpr const char* kHoleTemplate = "Hole";
 // the car is past.
 constexpr int kChunks = 5, kChunkParts = 3;
 const Vector3 kChunkBox(7, 1.6f, 4.5f);
-const Vector3 kChunkBoxCenter(0, 1.6f, 0);  // the chunk's origin lies 0.8 m below the road
+const Vector3 kChunkBoxCenter(0, 1.6f, 0);  // the chunk's origin lies 0.8 m below a road at y 0
 const Vector3 kChunkEndSize(16, 3, 1);
 constexpr float kChunkEndZ = 3;
 // Rows start 500 m ahead and step 180 m per chunk: a car at the top speeds that start rows
@@ -83,7 +84,8 @@ BoxCollider* Box(GameObject* go, Vector3 size, Vector3 center, bool trigger) {
 
 void BuildSmoke(GameObject& root) {
   // Particles leave along the object's forward: the column turns it upwards.
-  GameObject* smoke = Child(&root, "Smoke");
+  // Columns are made at y 0: each rises from the ground below that.
+  GameObject* smoke = Child(&root, "Smoke", {0, kRoadY, 0});
   smoke->transform()->setLocalEulerAngles({-90, 0, 0});
   auto* ps = smoke->AddComponent<ParticleSystem>();
   ps->main().loop = true;
@@ -112,14 +114,15 @@ void RegisterHazardTemplates(Engine& engine) {
   engine.RegisterPrefab(kHoleTemplate, BuildHole);
 }
 
-GameObject* BuildWreckChunk(GameObject* parent, int index) {
+GameObject* BuildWreckChunk(GameObject* parent, int index, float roadY) {
+  // The spawner puts a chunk's origin at y -0.8: its contents go down with the road.
   const int destroyerLayer = Engine::current().NameToLayer("DestroyerObject");
   GameObject* chunk = Child(parent, "WreckChunk" + std::to_string(index));
   if (destroyerLayer >= 0) chunk->setLayer(destroyerLayer);
-  Box(chunk, kChunkBox, kChunkBoxCenter, false);
+  Box(chunk, kChunkBox, kChunkBoxCenter + Vector3(0, roadY, 0), false);
   auto* wreck = chunk->AddComponent<DamagedCarPrefabHandler>();
   for (int j = 0; j < kChunkParts; ++j) {
-    const Vector3 at(-2.3f + 2.3f * static_cast<float>(j), 1.4f, 0.3f * static_cast<float>(j % 2));
+    const Vector3 at(-2.3f + 2.3f * static_cast<float>(j), roadY + 1.4f, 0.3f * static_cast<float>(j % 2));
     GameObject* part = Child(chunk, "Part" + std::to_string(j), at);
     part->transform()->setLocalEulerAngles({0, 12.0f * static_cast<float>(j - 1), 0});
     part->AddComponent<MeshFilter>()->setSharedMesh(WreckMesh());
@@ -127,7 +130,7 @@ GameObject* BuildWreckChunk(GameObject* parent, int index) {
     wreck->objects.emplace_back(part);
     wreck->positions.emplace_back(Child(chunk, "PartMarker" + std::to_string(j), at)->transform());
   }
-  GameObject* end = Child(chunk, "ChunkEnd", {0, kChunkBoxCenter.y, kChunkEndZ});
+  GameObject* end = Child(chunk, "ChunkEnd", {0, roadY + kChunkBoxCenter.y, kChunkEndZ});
   end->setTag("Chunk");
   Box(end, kChunkEndSize, {}, true);
   end->AddComponent<disableChunck>();
@@ -149,7 +152,7 @@ void BuildHazards(GameObject* chunks) {
   GameObject* holes = GameObject::Create("HoleTriggers");
   for (int k = 0; k < kHoleTriggers; ++k) {
     const float z = kFirstHoleTrigger + kHoleTriggerStep * static_cast<float>(k);
-    GameObject* trigger = Child(holes, "HoleTrigger" + std::to_string(k), {0, 0, z});
+    GameObject* trigger = Child(holes, "HoleTrigger" + std::to_string(k), {0, kRoadY, z});
     Box(trigger, kHoleTriggerSize, {0, 2, 0}, true);
     auto* maker = trigger->AddComponent<HoleMaker>();
     HideStandIn(*trigger);

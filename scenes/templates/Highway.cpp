@@ -33,7 +33,7 @@ struct Group {
   int firstLook, nextTurnMax, nextTurnMin;  // 6 cars a group; the second starts further out
 };
 constexpr Group kGroups[2] = {{kTrafficKinds[0], 150, 50, 20}, {kTrafficKinds[1], 175, 50, 20}};
-const Vector3 kPickupPool(0, 0.5f, 0);
+const Vector3 kPickupPool(0, kRoadY + 0.5f, 0);
 // Sweepers ride this far behind the car: missed pickups and passed obstacles come back ahead.
 constexpr float kSweepBehind = 30;
 const Vector3 kSweeperSize(20, 4, 2);
@@ -41,7 +41,7 @@ const Vector2 kObstacleDistance(200, 400);
 // The first obstacle; each one swept is replaced 200 to 399 m ahead of the car.
 const Vector3 kFirstObstacle(-3, 0, 320);
 // Fence pieces go beside the road, on the fourth segment ahead of the one the car reaches.
-const Vector3 kFenceTileOffset(8.8f, 0, 4 * ZEP_RoadPooling::kSegmentLength + ZEP_RoadPooling::kSegmentLength * 0.5f);
+const Vector3 kFenceTileOffset(8.8f, kRoadY, 4 * ZEP_RoadPooling::kSegmentLength + ZEP_RoadPooling::kSegmentLength * 0.5f);
 
 PrefabRef Template(const char* name) {
   PrefabRef p = Resources::LoadPrefab(name);
@@ -65,7 +65,7 @@ std::vector<Ref<Transform>> Lanes(GameObject* parent) {
 }
 
 GameObject* Sweeper(const std::string& name, const std::string& tag) {
-  GameObject* go = Make(name, {0, 1, -kSweepBehind});
+  GameObject* go = Make(name, {0, kRoadY + 1, -kSweepBehind});
   go->setTag(tag);
   auto* rb = go->AddComponent<Rigidbody>();
   rb->setIsKinematic(true);
@@ -135,7 +135,7 @@ Highway BuildHighway(ServerHandler* room) {
   Instantiate(spawner->spawnPrefab.front(), kFirstObstacle, Quaternion::identity());
 
   // The bot race's road and its streaming, off until the room sets up a bot race.
-  h.botRoad = Make("BotRoad");
+  h.botRoad = Make("BotRoad", {0, kRoadY, 0});  // its pieces go down with it
   h.botRoad->SetActive(false);
   auto* bot = h.botRoad->AddComponent<BotRoad>();
   bot->road1 = Template(kBotRoadKinds[0]);

@@ -12,6 +12,13 @@ class ServerHandler;
 
 namespace scenes {
 
+// The height of the scene's road surface. The run's car reset sets the car down at rest at
+// (0, -5, 7); the road lies where that leaves it standing on its wheels (a car's origin rides
+// 0.5 m above the road). Objects the run places at fixed heights (obstacles and smoke at y 0,
+// wreck chunks at -0.8) carry their contents down to the road inside their templates.
+inline constexpr float kRoadY = -5.5f;
+inline constexpr float kCarRideHeight = 0.5f;
+
 // Template names.
 inline constexpr const char* kRoadKinds[3] = {"HighwayRoad1", "HighwayRoad2", "HighwayRoad3"};
 inline constexpr const char* kBotRoadKinds[4] = {"BotRoad1", "BotRoad2", "BotRoad3", "BotRoad4"};

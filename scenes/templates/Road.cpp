@@ -187,6 +187,7 @@ BoxCollider* Box(GameObject& go, Vector3 center, Vector3 size, bool trigger = fa
 
 // A segment of the highway, centred on its origin; kinds differ by what stands beside them.
 void BuildSegment(GameObject& seg, int kind) {
+  seg.transform()->setPosition({0, kRoadY, 0});
   GameObject* asphalt = Child(seg, "Asphalt");
   Box(*asphalt, {0, -0.5f, 0}, {kGroundWidth, 1, kSegment});
   ShowMesh(*asphalt, GroundMesh(-kSegment * 0.5f, kSegment * 0.5f, static_cast<std::uint32_t>(kind)),

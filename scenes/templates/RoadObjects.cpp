@@ -62,13 +62,14 @@ void BuildObstacle(GameObject& go, Vector3 size, const std::shared_ptr<Mesh>& lo
   Engine& e = Engine::current();
   go.setTag("RoadObject");
   if (int l = e.NameToLayer("DestroyerObject"); l >= 0) go.setLayer(l);
-  const Vector3 center(0, size.y * 0.5f, 0);
+  // Obstacles are made at y 0: what they are stands on the road below that.
+  const Vector3 center(0, kRoadY + size.y * 0.5f, 0);
   auto* box = go.AddComponent<BoxCollider>();
   box->setCenter(center);
   box->setSize(size);
   go.AddComponent<RoadObjectController>();
   go.AddComponent<RoadObjectMover>();
-  ShowMesh(go, look, VertexColorMaterial());
+  ShowMesh(*Child(go, "Look", {0, kRoadY, 0}), look, VertexColorMaterial());
 
   GameObject* volume = Child(go, "Volume");
   if (int l = e.NameToLayer("RoadObject"); l >= 0) volume->setLayer(l);

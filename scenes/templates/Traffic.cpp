@@ -93,7 +93,7 @@ std::shared_ptr<Mesh> CarMesh(const Kind& kind) {
 
 void BuildTrafficCar(GameObject& car, const Kind& kind) {
   car.setTag("TrafficCar");
-  car.transform()->setPosition({0, kRideHeight, kParkedZ});
+  car.transform()->setPosition({0, kRoadY + kRideHeight, kParkedZ});
   auto* rb = car.AddComponent<Rigidbody>();
   rb->setMass(kMass);
   auto* box = car.AddComponent<BoxCollider>();

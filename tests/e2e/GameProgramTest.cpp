@@ -162,10 +162,8 @@ TEST_F(GameProgram, ARunsRecordsSurviveASigtermOrAKillAfterItsEnd) {
     EXPECT_GT(*best, 0);
     EXPECT_EQ(5, StoredInt(dataDir_, "LeftGames"));  // the run's charge, spent
     EXPECT_EQ(1, StoredInt(dataDir_, "TotalHighwayPlays"));
-    // The car adds its coins to the total when it goes (its OnDisable): on a clean stop.
-    if (sig == SIGTERM) {
-      EXPECT_TRUE(StoredInt(dataDir_, "PlayerCoins"));
-    }
+    // The run's coins are stored at its end, not only when the car goes with the scene.
+    EXPECT_TRUE(StoredInt(dataDir_, "PlayerCoins"));
   }
 }
 

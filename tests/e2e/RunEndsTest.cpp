@@ -140,7 +140,8 @@ TEST_F(RunEnds, WonAtTheMagicBox) {
   Drive(Goal::Win, [&] {
     GameObject* box = GameObject::Find("MagicBox");
     ASSERT_NE(nullptr, box);
-    box->transform()->setPosition({0, 0.5f, car()->transform()->position().z + 300});
+    const Vector3 at = car()->transform()->position();
+    box->transform()->setPosition({0, at.y, at.z + 300});
   }, 25);
   EXPECT_EQ(State::Win, run().endState());
   EXPECT_EQ("Win", endedAt_);

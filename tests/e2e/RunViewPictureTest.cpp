@@ -143,10 +143,11 @@ class GamePicture : public ::testing::Test {
   void TearDown() override {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
-  // The picture of `frames` frames of scene 2, with the autopilot's goal when one is given.
+  // The picture of `frames` frames of scene 2, with the autopilot's goal when one is given; on
+  // a seed whose survive run is still on the road well past frame 1800.
   std::optional<RgbaImage> Shot(const std::string& name, int frames, const std::string& goal) {
     const std::string png = dir_ + "/" + name + ".png", data = dir_ + "/" + name;
-    std::string cmd = "'" + game_.string() + "' --scene 2 --seed 1 --frames " + std::to_string(frames) +
+    std::string cmd = "'" + game_.string() + "' --scene 2 --seed 2 --frames " + std::to_string(frames) +
                       " --screenshot '" + png + "' --data-dir '" + data + "'";
     if (!goal.empty()) cmd += " --autopilot=" + goal;
     cmd += " > '" + dir_ + "/out.txt' 2>&1";

@@ -54,7 +54,7 @@ TEST_F(Driver, SteersRoundAnObstacleByTouchingTheButtons) {
   const float z = car()->transform()->position().z;
   GameObject* block = GameObject::Create("Obstacle");
   block->setLayer(LayerMask::NameToLayer("DestroyerObject"));
-  block->transform()->setPosition({car()->transform()->position().x, 0.75f, z + 70});
+  block->transform()->setPosition(car()->transform()->position() + Vector3(0, 0.25f, 70));
   block->AddComponent<BoxCollider>()->setSize({2.5f, 1.5f, 1});
 
   Autopilot pilot(Autopilot::Goal::Survive);

@@ -43,7 +43,7 @@ class GameplaySceneTest : public EngineTest {
   // Loads scene 2; its first frame has not run yet.
   void LoadGameplay() { ASSERT_TRUE(engine().LoadSceneNow(scenes::kGameplaySceneIndex)); }
   // Runs the scene through the solo start's car reset (0.1 s after the first frame the car is
-  // parked under the road and the road check puts it back ahead at half the minimum speed).
+  // set down at rest at its start place on the road).
   void PassStartReset() { Frames(FramesFor(0.1f) + 2); }
   ZEP_GameplayHandler& run() { return *ZEP_GameplayHandler::Instance(); }
   ZEP_PlayerHandler* car() { return eng::FindObjectOfType<ZEP_PlayerHandler>(); }

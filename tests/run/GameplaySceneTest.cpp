@@ -3,6 +3,8 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/Renderer.h"
+#include "run/car/QVD_CarControllerV3.h"
 #include "run/GameplaySceneFixture.h"
 #include "run/OnOffManager.h"
 #include "run/highway/ZEP_CoinsPooling.h"
@@ -149,7 +151,7 @@ TEST_F(GameplaySceneTest, CentreLinePickupIsTakenByTagAndPlacedAhead) {
   GameObject* coin = GameObject::FindWithTag("HundredCoins");
   ASSERT_NE(nullptr, coin);
   // The pool drops it anywhere across the road: put it on the car's line.
-  coin->transform()->setPosition({c->transform()->position().x, 0.5f, 150});
+  coin->transform()->setPosition({c->transform()->position().x, c->transform()->position().y, 150});
   const float before = coin->transform()->position().z;
   ASSERT_TRUE(FramesUntil([&] {
     c->rigid->setVelocity({0, 0, 25});
@@ -162,31 +164,71 @@ TEST_F(GameplaySceneTest, CentreLinePickupIsTakenByTagAndPlacedAhead) {
 
 }  // namespace
 
-TEST_F(GameplaySceneTest, SoloStartResetParksTheCarThenTheRoadCheckPutsItAhead) {
+TEST_F(GameplaySceneTest, ASoloStartSetsTheCarDownOnTheRoadAtRestAndOnlyACarStuckAfterDrivingIsPutBack) {
   LoadGameplay();
   Frames(1);
   ZEP_PlayerHandler* c = car();
   ASSERT_NE(nullptr, c);
-  // 0.1 s in, the menu's reset parks the car at (0, -5, 7) at rest; the next road check finds it
-  // below 1 km/h and puts it on the road 5 m further on, rolling forward.
-  bool parked = false, putBack = false;
-  for (int i = 0; i < FramesFor(0.3f) && !putBack; ++i) {
+  QVD_CarControllerV3* cc = QVD_CarControllerV3::Instance();
+  ASSERT_NE(nullptr, cc);
+  auto* body = c->carBody ? c->carBody->GetComponent<Renderer>() : nullptr;
+  ASSERT_NE(nullptr, body);
+  const auto look = body->sharedMaterial();
+  // The start reset (0.1 s in) sets the car down at (0, -5, 7), its start place, on the road;
+  // standing there it is not stuck: no put-back, no correction, no blink.
+  for (int i = 0; i < FramesFor(6); ++i) {
     Frames(1);
     const Vector3 p = c->transform()->position();
-    if (!parked && p.y < -4) {
-      parked = true;
-      EXPECT_NEAR(7, p.z, 0.5f);
-    } else if (parked && p.y > 1) {
-      putBack = true;
-      EXPECT_NEAR(0, p.x, 1e-3f);
-      EXPECT_NEAR(12, p.z, 1.0f);
-      EXPECT_GT(c->rigid->velocity().z, 5);
-    }
+    ASSERT_LT(p.y, -4.5f) << "frame " << i;
+    ASSERT_GT(p.y, -5.5f) << "frame " << i;
+    ASSERT_FALSE(cc->rotCorrection) << "frame " << i;
+    ASSERT_EQ(look, body->sharedMaterial()) << "frame " << i;
   }
-  EXPECT_TRUE(parked);
-  EXPECT_TRUE(putBack);
-  // It lands on the road and drives on.
-  Frames(FramesFor(2));
-  EXPECT_NEAR(0.5f, c->transform()->position().y, 0.2f);
-  EXPECT_GT(c->transform()->position().z, 20);
+  const Vector3 rest = c->transform()->position();
+  EXPECT_NEAR(0, rest.x, 0.05f);
+  EXPECT_NEAR(7, rest.z, 0.5f);  // at most a creep on released brakes
+  EXPECT_NEAR(-5, rest.y, 0.1f);
+  EXPECT_LT(cc->speed, 1);
+  EXPECT_TRUE(run().gameStarted);
+  EXPECT_FALSE(cc->MovedSincePlaced());
+
+  // Driven off and then stopped dead, it is stuck: the road check puts it back 5 m ahead.
+  for (int i = 0; i < FramesFor(1); ++i) {
+    c->rigid->setVelocity({0, 0, 10});
+    Frames(1);
+  }
+  EXPECT_TRUE(cc->MovedSincePlaced());
+  float stoppedZ = 0;
+  ASSERT_TRUE(FramesUntil([&] {
+    const Vector3 p = c->transform()->position();
+    if (p.y > 1) return true;
+    stoppedZ = p.z;
+    c->rigid->setVelocity({0, 0, 0});
+    return false;
+  }, 10));
+  const Vector3 p = c->transform()->position();
+  EXPECT_NEAR(0, p.x, 1e-3f);
+  EXPECT_NEAR(stoppedZ + 5, p.z, 0.5f);
+  EXPECT_GT(c->rigid->velocity().z, 5);
+}
+
+TEST_F(GameplaySceneTest, TheRunsCoinsAreStoredWhenItEndsAndNotAgainWhenTheSceneGoes) {
+  PlayerPrefs::SetInt("PlayerCoins", 100);
+  LoadGameplay();
+  PassStartReset();
+  ZEP_PlayerHandler* c = car();
+  ASSERT_NE(nullptr, c);
+  c->totalCoins = 42.6f;
+  run().GameOver(ZEP_GameplayHandler::GameOverState::OutOfBattery);
+  Frames(2);
+  EXPECT_EQ(142, PlayerPrefs::GetInt("PlayerCoins", -1));
+  // A second end of the same run adds nothing; coins taken after the end count once, when the
+  // car goes with the scene.
+  run().GameOver(ZEP_GameplayHandler::GameOverState::GameOver);
+  Frames(2);
+  EXPECT_EQ(142, PlayerPrefs::GetInt("PlayerCoins", -1));
+  c->totalCoins = 50;
+  LoadGameplay();
+  Frames(1);
+  EXPECT_EQ(150, PlayerPrefs::GetInt("PlayerCoins", -1));  // the 8 whole coins not stored yet
 }

@@ -68,7 +68,7 @@ TEST_F(RunEnd, WreckOnADestroyerEndsTheSoloRun) {
   const float z = car()->transform()->position().z;
   GameObject* wall = GameObject::Create("Obstacle");
   wall->setLayer(LayerMask::NameToLayer("DestroyerObject"));
-  wall->transform()->setPosition({0, 1, z + 12});
+  wall->transform()->setPosition({0, car()->transform()->position().y + 0.5f, z + 12});
   wall->AddComponent<BoxCollider>()->setSize({6, 2, 1});
 
   PlayerPrefs::SetInt("BestScore", 1000000);

@@ -272,7 +272,7 @@ class WreckRow : public cartest::CarWorld, public ::testing::WithParamInterface<
     Build();
     GameObject* chunks = GameObject::Create("Chunks");
     spawner = GameObject::Create("DamagedCarSpawner")->AddComponent<DamagedCarSpawner>();
-    for (int i = 0; i < 2; ++i) spawner->lowLevelChunks.emplace_back(scenes::BuildWreckChunk(chunks, i));
+    for (int i = 0; i < 2; ++i) spawner->lowLevelChunks.emplace_back(scenes::BuildWreckChunk(chunks, i, 0));  // this world's road is at y 0
     spawner->distanceToCar = 80;
     spawner->distanceToNextChunkLow = 160;
     spawner->safeDistanceToNextChank = 20;

@@ -248,6 +248,7 @@ TEST_F(HudScene, SceneCarriesOneHudThatShowsTheRun) {
   ASSERT_EQ(17u, speedo->lamps.size());
   ASSERT_NE(nullptr, speedo->speedCircle.get());
 
+  Frames(FramesFor(0.5f));  // past the spawn's push and the start reset: the car stands
   car()->totalCoins = 1234;
   gui->distanceDBL = 2.0456;
   gui->CalcDistance();
@@ -255,7 +256,8 @@ TEST_F(HudScene, SceneCarriesOneHudThatShowsTheRun) {
   EXPECT_EQ("_1234", SceneRow(gui->integerPlacesScore));
   EXPECT_EQ("0002", SceneRow(gui->integerPlacesKilometer));
   EXPECT_EQ("045", SceneRow(gui->floatPlacesKilometer));
-  EXPECT_FLOAT_EQ(std::min(car()->speed / 500, 1.0f), speedo->speedCircle->fillAmount());
+  // The standing car may creep a little between the dial's read and the car's.
+  EXPECT_NEAR(std::min(car()->speed / 500, 1.0f), speedo->speedCircle->fillAmount(), 1e-4f);
   // A full battery points the needle to -55 degrees.
   EXPECT_NEAR(305, FeulMeter::thisFeulMeter->transform()->eulerAngles().z, 0.5f);
 }
