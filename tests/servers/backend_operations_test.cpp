@@ -17,6 +17,7 @@
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/IdTokenVerifier.h"
 #include "servers/backend/LeaderboardEvents.h"
+#include "tests/servers/StorageFixture.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ class Backend {
  private:
   BackendServerOptions WithClock(BackendServerOptions options) {
     options.clock = [this] { return now.load(); };
+    options.databasePath = storage_test::Resolve(options.databasePath);
     return options;
   }
   static httplib::Headers Headers(const std::string& secretKey) {
@@ -98,6 +100,16 @@ std::filesystem::path TempDir(const std::string& name) {
   std::filesystem::create_directories(dir);
   return dir;
 }
+
+// Every case below that touches stored data runs on each storage.
+class BackendLeaderboard : public storage_test::OnEachStorage {};
+RUN_ON_EACH_STORAGE(BackendLeaderboard);
+class BackendParameters : public storage_test::OnEachStorage {};
+RUN_ON_EACH_STORAGE(BackendParameters);
+class BackendAccounts : public storage_test::OnEachStorage {};
+RUN_ON_EACH_STORAGE(BackendAccounts);
+class BackendStorage : public storage_test::OnEachStorage {};
+RUN_ON_EACH_STORAGE(BackendStorage);
 
 // ---- Scores and boards ----
 
@@ -130,7 +142,7 @@ std::vector<std::string> Names(const Answer& board) {
   return names;
 }
 
-TEST(BackendLeaderboard, PointsAddUpPerEventAndRanksShareTies) {
+TEST_P(BackendLeaderboard, PointsAddUpPerEventAndRanksShareTies) {
   // The run spans three events: its tokens must outlive them.
   BackendServerOptions options;
   options.accessTokenLifetime = std::chrono::seconds(365 * kDay);
@@ -202,7 +214,7 @@ TEST(BackendLeaderboard, PointsAddUpPerEventAndRanksShareTies) {
   EXPECT_EQ(third.data()["LeaderBoardPoints"][0]["LeaderBoardId"], 3);
 }
 
-TEST(BackendLeaderboard, RowsShowTheCurrentNicknameAndAvatar) {
+TEST_P(BackendLeaderboard, RowsShowTheCurrentNicknameAndAvatar) {
   Backend b;
   const std::string key = b.Guest("device-a", "Old");
   ASSERT_EQ(b.Post(kApi + "user/updateprofile/", Json{{"Nickname", "New"}}, key).status(), 200);
@@ -218,7 +230,7 @@ TEST(BackendLeaderboard, RowsShowTheCurrentNicknameAndAvatar) {
   EXPECT_EQ(row["Project"], "");
 }
 
-TEST(BackendLeaderboard, RefusesBadScoresAndBoardQueries) {
+TEST_P(BackendLeaderboard, RefusesBadScoresAndBoardQueries) {
   Backend b;
   const std::string key = b.Guest("device-bad");
   const std::string post = kApi + "LeaderBoard/postpoint/";
@@ -250,9 +262,9 @@ TEST(BackendLeaderboard, RefusesBadScoresAndBoardQueries) {
   EXPECT_EQ(ReadBoard(b, key, "Ldr1").data()["MyRank"], 0);
 }
 
-TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
+TEST_P(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
   // Totals from 0 to past 2^40 with many ties, moved by posts across prefix boundaries.
-  srv::BackendDatabase db(":memory:");
+  auto db = srv::OpenBackendStorage(Database());
   std::mt19937_64 random(11);
   std::vector<srv::BoardSeed> seeds;
   for (int i = 0; i < 300; ++i) {
@@ -263,7 +275,7 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
                                             : 255 + 256 * static_cast<std::int64_t>(random() % 3);
     seeds.push_back({"seed-" + std::to_string(i), "", points});
   }
-  auto ids = db.SeedBoard(1, seeds);
+  auto ids = db->SeedBoard(1, seeds);
   ASSERT_TRUE(ids);
   std::map<std::int64_t, std::int64_t> totals;
   for (std::size_t i = 0; i < ids->size(); ++i) totals[(*ids)[i]] = seeds[i].points;
@@ -273,7 +285,7 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
   for (int i = 0; i < 200; ++i) {
     const std::int64_t id = (*ids)[random() % ids->size()];
     const std::int64_t points = i % 3 == 0 ? 1 : static_cast<std::int64_t>(random() % 2147483647);
-    ASSERT_TRUE(db.PostPoints(id, 1, ++trace, points, 0));
+    ASSERT_TRUE(db->PostPoints(id, 1, ++trace, points, 0));
     totals[id] += points;
     reached[id] = trace;  // the post's own number: only posts fill that table
   }
@@ -288,7 +300,7 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
     return above + 1;
   };
   for (const auto& [id, total] : totals) {
-    auto page = db.ReadBoard(id, 1, 0, 1);
+    auto page = db->ReadBoard(id, 1, 0, 1);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->mine.points, total);
     ASSERT_EQ(page->mine.rank, rankOf(total)) << total;
@@ -299,7 +311,7 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
   for (const std::int64_t size : {7, 300}) {
     std::vector<std::int64_t> listed;
     for (std::int64_t offset = 0; offset < 300; offset += size) {
-      auto page = db.ReadBoard((*ids)[0], 1, offset, size);
+      auto page = db->ReadBoard((*ids)[0], 1, offset, size);
       ASSERT_TRUE(page);
       for (const auto& row : page->rows) {
         EXPECT_EQ(row.points, totals[row.accountId]);
@@ -309,7 +321,7 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
     }
     EXPECT_EQ(listed, sorted) << "pages of " << size;
   }
-  auto past = db.ReadBoard((*ids)[0], 1, 300, 7);
+  auto past = db->ReadBoard((*ids)[0], 1, 300, 7);
   ASSERT_TRUE(past);
   EXPECT_TRUE(past->rows.empty());
 }
@@ -355,7 +367,7 @@ Answer WriteParameters(Backend& b, const std::string& key, const Json& items) {
   return b.Post(kApi + "storage/setparameters/", Json{{"request", items}}, key);
 }
 
-TEST(BackendParameters, NewAccountReadsDefaultsThenWrittenValues) {
+TEST_P(BackendParameters, NewAccountReadsDefaultsThenWrittenValues) {
   Backend b;
   const std::string key = b.Guest("device-p");
   // The profile asks for more than a page's worth of names at once: all come back.
@@ -414,7 +426,7 @@ TEST(BackendParameters, NewAccountReadsDefaultsThenWrittenValues) {
   EXPECT_EQ(WriteParameters(b, other, Json::array()).data(), Json::array());
 }
 
-TEST(BackendParameters, BadBatchesAreRefusedWhole) {
+TEST_P(BackendParameters, BadBatchesAreRefusedWhole) {
   Backend b;
   const std::string key = b.Guest("device-r");
   ASSERT_EQ(WriteParameters(b, key, Json::array({Update(0, 2147483000, "Coin")})).status(), 200);
@@ -455,7 +467,7 @@ TEST(BackendParameters, BadBatchesAreRefusedWhole) {
 
 // ---- Accounts ----
 
-TEST(BackendAccounts, GameServicesSignInChecksTheIdToken) {
+TEST_P(BackendAccounts, GameServicesSignInChecksTheIdToken) {
   const std::string secret = "test-secret";
   BackendServerOptions options;
   options.idTokenSecret = secret;
@@ -529,12 +541,14 @@ TEST(BackendAccounts, GameServicesSignInChecksTheIdToken) {
             401);
 }
 
-TEST(BackendAccounts, ProfileUpdateChangesTheNicknameAndDropsPasswords) {
+TEST_P(BackendAccounts, ProfileUpdateChangesTheNicknameAndDropsPasswords) {
   auto dir = TempDir("backend-profile");
   std::mutex mutex;
   std::string log;
   BackendServerOptions options;
-  options.databasePath = (dir / "backend.db").string();
+  // On SQLite the file itself is searched for the password.
+  const bool onFile = GetParam() == storage_test::Storage::Sqlite;
+  if (onFile) options.databasePath = (dir / "backend.db").string();
   options.log = [&](const std::string& line) {
     std::lock_guard lock(mutex);
     log += line + "\n";
@@ -564,14 +578,16 @@ TEST(BackendAccounts, ProfileUpdateChangesTheNicknameAndDropsPasswords) {
     EXPECT_EQ(b.Post(path, Json{{"Nickname", std::string(64, 'x')}}, key).status(), 200);
     EXPECT_EQ(b.Post(path, Json{{"Nickname", "Sara"}}).status(), 401);
   }
-  const std::string files = ReadFile(dir / "backend.db") + ReadFile(dir / "backend.db-wal");
-  EXPECT_EQ(files.find("hunter2"), std::string::npos);
-  EXPECT_NE(files.find("device-u"), std::string::npos);
+  if (onFile) {
+    const std::string files = ReadFile(dir / "backend.db") + ReadFile(dir / "backend.db-wal");
+    EXPECT_EQ(files.find("hunter2"), std::string::npos);
+    EXPECT_NE(files.find("device-u"), std::string::npos);
+  }
   EXPECT_EQ(log.find("hunter2"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 
-TEST(BackendAccounts, PushTokenIsStoredPerAccount) {
+TEST_P(BackendAccounts, PushTokenIsStoredPerAccount) {
   Backend b;
   const std::string sara = b.Guest("device-s");
   const std::string omid = b.Guest("device-o");
@@ -590,7 +606,7 @@ TEST(BackendAccounts, PushTokenIsStoredPerAccount) {
   EXPECT_EQ(b.Post(path, Json{{"FcmId", "x"}}).status(), 401);
 }
 
-TEST(BackendStorage, CloudRecordRoundTripsAsJsonText) {
+TEST_P(BackendStorage, CloudRecordRoundTripsAsJsonText) {
   Backend b;
   const std::string key = b.Guest("device-c");
   auto none = b.Get(kApi + "storage/get/", key);
@@ -613,7 +629,7 @@ TEST(BackendStorage, CloudRecordRoundTripsAsJsonText) {
   EXPECT_EQ(b.Get(kApi + "storage/get/", key).data(), record);  // still the last good one
 }
 
-TEST(BackendAccounts, AccountOperationsNeedAValidSecretKey) {
+TEST_P(BackendAccounts, AccountOperationsNeedAValidSecretKey) {
   Backend b;
   const std::vector<std::pair<std::string, std::string>> calls = {
       {"POST", "user/updateprofile/"},
@@ -634,7 +650,7 @@ TEST(BackendAccounts, AccountOperationsNeedAValidSecretKey) {
   }
 }
 
-TEST(BackendAccounts, AccessTokensExpireAndLogOutRevokesTheCallersTokenAtOnce) {
+TEST_P(BackendAccounts, AccessTokensExpireAndLogOutRevokesTheCallersTokenAtOnce) {
   BackendServerOptions options;
   options.accessTokenLifetime = std::chrono::seconds(30 * kDay);
   Backend b(options);
@@ -662,7 +678,7 @@ TEST(BackendAccounts, AccessTokensExpireAndLogOutRevokesTheCallersTokenAtOnce) {
   EXPECT_EQ(b.IdOf(b.Guest("device-phone")), id);  // signing in again gives a working one
 }
 
-TEST(BackendStorage, WhatOnePlayerStoresIsCapped) {
+TEST_P(BackendStorage, WhatOnePlayerStoresIsCapped) {
   Backend b;
   const std::string key = b.Guest("device-caps");
   auto setParameter = [&](const std::string& name, const std::string& value) {

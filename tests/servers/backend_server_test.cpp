@@ -20,6 +20,7 @@
 
 #include "platform/data/Base64.h"
 #include "platform/data/Bzip2.h"
+#include "servers/backend/BackendDatabase.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/ServerClock.h"
 
@@ -350,7 +351,7 @@ TEST(BackendServer, AccountsOutliveARestartAndTokensAreStoredOnlyHashed) {
   std::int64_t id = 0;
   {
     Backend backend(options);
-    EXPECT_EQ(backend.server.database().journalMode(), "wal");
+    EXPECT_EQ(dynamic_cast<srv::BackendDatabase&>(backend.server.database()).journalMode(), "wal");
     auto data = backend.GuestLogin("device-keep", "Keep").envelope["data"];
     token = data["SecretKey"];
     id = data["Id"];
