@@ -36,6 +36,7 @@ class OnEachStorage : public ::testing::TestWithParam<Storage> {
     if (PQstatus(admin_) != CONNECTION_OK)
       GTEST_SKIP() << "the PostgreSQL server in BACKEND_TEST_POSTGRES is not reachable: "
                    << PQerrorMessage(admin_);
+    PQsetNoticeProcessor(admin_, [](void*, const char*) {}, nullptr);  // "drop cascades to"
     static int made = 0;
     schema_ = "test_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
     ASSERT_TRUE(Exec("CREATE SCHEMA " + schema_));

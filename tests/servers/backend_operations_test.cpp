@@ -11,7 +11,9 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "servers/backend/BackendServer.h"
@@ -324,6 +326,53 @@ TEST_P(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
   auto past = db->ReadBoard((*ids)[0], 1, 300, 7);
   ASSERT_TRUE(past);
   EXPECT_TRUE(past->rows.empty());
+}
+
+// Several server processes on one database: here two servers in one process, each with its
+// own connections, which is all the database sees of two processes.
+class BackendSharedDatabase : public storage_test::OnEachStorage {};
+INSTANTIATE_TEST_SUITE_P(, BackendSharedDatabase,
+                         ::testing::Values(storage_test::Storage::Postgres),
+                         storage_test::StorageName);
+
+TEST_P(BackendSharedDatabase, TwoServersServeTheSamePlayersAndConcurrentPostsAllLand) {
+  Backend a, b;
+  // Signed in on one, known on the other.
+  const std::string sara = a.Guest("device-sara", "Sara");
+  EXPECT_EQ(b.IdOf(sara), a.IdOf(sara));
+  EXPECT_EQ(b.IdOf(b.Guest("device-sara")), a.IdOf(sara));
+  constexpr int kPlayers = 40, kPostsEach = 25, kThreads = 16;
+  std::vector<std::string> keys;
+  for (int i = 0; i < kPlayers; ++i)
+    keys.push_back((i % 2 ? a : b).Guest("device-" + std::to_string(i), "P" + std::to_string(i)));
+  // 1,000 posts from 16 threads, every other one to the other server. Player i posts
+  // i * 1000 + its post number, so all totals differ.
+  std::atomic<int> next{0}, failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int n; (n = next++) < kPlayers * kPostsEach;) {
+        const int player = n % kPlayers, post = n / kPlayers;
+        Backend& server = n % 2 ? a : b;
+        if (PostScore(server, keys[player], player * 1000 + post, n + 1).status() != 200) ++failed;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed, 0);
+  auto board = ReadBoard(a, sara, "Ldr1", 0, 100);
+  ASSERT_EQ(board.status(), 200) << board.envelope;
+  const auto& rows = board.data()["LeaderBoardPoints"];
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kPlayers));
+  std::set<std::string> players;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const int player = kPlayers - 1 - static_cast<int>(r);  // the biggest totals first
+    EXPECT_EQ(rows[r]["Nickname"], "P" + std::to_string(player));
+    EXPECT_EQ(rows[r]["Point"], player * 1000 * kPostsEach + kPostsEach * (kPostsEach - 1) / 2);
+    EXPECT_EQ(rows[r]["Rank"], static_cast<int>(r) + 1);
+    players.insert(rows[r]["UserId"].get<std::string>());
+  }
+  EXPECT_EQ(players.size(), static_cast<std::size_t>(kPlayers));
+  EXPECT_EQ(ReadBoard(b, keys[0], "Ldr1").data()["MyRank"], kPlayers);
 }
 
 TEST(LeaderboardEvents, EventArithmetic) {
