@@ -37,7 +37,7 @@ start_postgres() {
   [ "$(id -u)" -eq 0 ] && chown postgres "$pg_dir"
   local port
   port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-  if ! "${as_owner[@]}" "$bin/initdb" -D "$pg_dir/data" -U backend --auth=trust -E UTF8 \
+  if ! "${as_owner[@]}" "$bin/initdb" -D "$pg_dir/data" -U backend --auth=trust -E UTF8 --locale=C \
          >"$pg_dir/initdb.log" 2>&1; then
     echo "test: initdb failed; the PostgreSQL backend tests are skipped"
     cat "$pg_dir/initdb.log"
