@@ -1,5 +1,8 @@
 // The backend's account, parameter, score and storage operations over loopback.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <tuple>
 #include <algorithm>
 #include <httplib.h>
@@ -373,6 +376,68 @@ TEST_P(BackendSharedDatabase, TwoServersServeTheSamePlayersAndConcurrentPostsAll
   }
   EXPECT_EQ(players.size(), static_cast<std::size_t>(kPlayers));
   EXPECT_EQ(ReadBoard(b, keys[0], "Ldr1").data()["MyRank"], kPlayers);
+}
+
+TEST_P(BackendSharedDatabase, AServerKilledMidLoadLosesNoAnsweredPostAndTheOtherServesOn) {
+  // The other server in a child process, so that it can be killed outright.
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    BackendServerOptions options;
+    options.databasePath = Database();
+    options.clock = [] { return srv::kFirstEventStart + 5 * kDay; };
+    BackendServer server(options);
+    const int port = server.Start("127.0.0.1", 0);
+    if (::write(pipeEnds[1], &port, sizeof port) != sizeof port) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(pipeEnds[1]);
+  int childPort = 0;
+  const bool started = ::read(pipeEnds[0], &childPort, sizeof childPort) == sizeof childPort;
+  ::close(pipeEnds[0]);
+  if (!started) ::kill(child, SIGKILL);
+  ASSERT_TRUE(started && childPort > 0);
+
+  Backend b;
+  const std::string key = b.Guest("device-k");
+  // Posts of one point each alternate between the two servers; the child dies once 100 are
+  // answered, in the middle of the others.
+  constexpr int kPosts = 600;
+  std::atomic<int> next{0}, answered{0}, failedHere{0};
+  std::atomic<bool> killed{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int n; (n = next++) < kPosts;) {
+        const bool toChild = n % 2 == 1;
+        httplib::Client client("127.0.0.1", toChild ? childPort : b.port);
+        client.set_connection_timeout(2);
+        client.set_read_timeout(5);
+        const Json body{{"Point", "1"}, {"ParameterKey", "Prm1"}, {"TraceId", n + 1},
+                        {"Timestamp", b.now.load()}};
+        auto result = client.Post((kApi + "LeaderBoard/postpoint/").c_str(),
+                                  {{"SecretKey", key}}, body.dump(), "application/json");
+        const bool ok = result && result->status == 200 &&
+                        Json::parse(result->body, nullptr, false).value("status", 0) == 200;
+        if (ok && ++answered >= 100 && !killed.exchange(true)) ::kill(child, SIGKILL);
+        if (!ok && !toChild) ++failedHere;
+      }
+    });
+  for (auto& t : threads) t.join();
+  if (!killed.exchange(true)) ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+
+  EXPECT_EQ(failedHere, 0);
+  EXPECT_GE(answered, kPosts / 2);
+  EXPECT_LT(answered, kPosts);  // the child did die mid-load
+  // Every answered post is on the board; a post the child committed but never answered may
+  // be there too.
+  const std::int64_t total = ReadBoard(b, key, "Ldr1").data()["MyPoint"].get<std::int64_t>();
+  EXPECT_GE(total, answered.load());
+  EXPECT_LE(total, kPosts);
 }
 
 TEST(LeaderboardEvents, EventArithmetic) {
