@@ -8,6 +8,10 @@
 // Safe to call from the server's connection threads. A file database commits with a full
 // sync, so whatever an operation reports done survives a crash of the machine; score posts
 // that arrive together share one commit (and one sync), and each is answered only after it.
+// A rank or a deep board page costs about what the first page does: the row at an offset is
+// found through per-prefix counts of the totals, and the page is read from there on.
+//
+// One process per file: the connection's mutex, not the file, keeps operations apart.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

@@ -165,7 +165,8 @@ class PostgresStorage::Connection {
       if (!r.ok()) return r;
       it = prepared_.emplace(sql, std::move(name)).first;
     }
-    const char* values[16];
+    const char* values[kMaxParams];
+    if (params.size() > kMaxParams) return Result();
     int i = 0;
     for (const auto& p : params) values[i++] = p ? p->c_str() : nullptr;
     return Result(PQexecPrepared(pg_, it->second.c_str(), i, values, nullptr, nullptr, 0));
@@ -185,6 +186,7 @@ class PostgresStorage::Connection {
     prepared_.clear();
   }
 
+  static constexpr std::size_t kMaxParams = 16;
   std::string address_;
   PGconn* pg_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // text -> statement name
