@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "servers/backend/BackendDatabase.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/LeaderboardEvents.h"
 

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
   libcurl4-openssl-dev libssl-dev libbz2-dev bzip2 openssl
-  nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
+  nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
   libenet-dev libcli11-dev
   libicu-dev libidn2-dev libpng-dev libjpeg-dev
   libsdl2-dev libfreetype-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0

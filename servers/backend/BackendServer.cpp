@@ -89,7 +89,7 @@ Json Envelope(const Reply& reply) {
 
 BackendServer::BackendServer(BackendServerOptions options)
     : options_(std::move(options)),
-      database_(std::make_unique<BackendDatabase>(
+      database_(OpenBackendStorage(
           options_.databasePath, [this] { return Now(); }, options_.accessTokenLifetime)),
       verifier_(options_.idTokenVerifier
                     ? options_.idTokenVerifier

@@ -1,6 +1,7 @@
 #pragma once
 // The game's REST backend, run locally: its own HTTP/1.1 listener (HttpServer) in front,
-// SQLite behind. It runs as its own program (main.cpp) or inside the app and the tests on a
+// a storage behind (SQLite, or PostgreSQL shared by several processes). It runs as its own
+// program (main.cpp) or inside the app and the tests on a
 // free loopback port.
 //
 // Every call under "api/" is answered with HTTP 200 and the envelope
@@ -22,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "servers/backend/BackendDatabase.h"
+#include "servers/backend/BackendStorage.h"
 #include "servers/backend/HttpServer.h"
 #include "servers/backend/IdTokenVerifier.h"
 
@@ -71,7 +72,8 @@ struct Reply {
 Json Envelope(const Reply& reply);
 
 struct BackendServerOptions {
-  // A file (WAL journal) or ":memory:".
+  // A SQLite file (WAL journal) or ":memory:", or a PostgreSQL address ("postgresql://...")
+  // that several server processes may share.
   std::string databasePath = ":memory:";
   VersionData versionData;
   // When set, sign-ins must send this game key; empty accepts any.
@@ -114,7 +116,7 @@ class BackendServer {
   void SetVersionData(const VersionData& version);
   void SetNeverAnswer(bool on);
 
-  BackendDatabase& database() { return *database_; }
+  BackendStorage& database() { return *database_; }
 
  private:
   using Handler = Reply (BackendServer::*)(const OperationCall&);
@@ -151,7 +153,7 @@ class BackendServer {
   std::optional<Reply> CheckGameKey(const Json& body) const;  // the refusal, if any
 
   BackendServerOptions options_;
-  std::unique_ptr<BackendDatabase> database_;
+  std::unique_ptr<BackendStorage> database_;
   std::shared_ptr<const IdTokenVerifier> verifier_;
   std::map<std::string, Operation> operations_;  // key: "VERB lower-case path"
 

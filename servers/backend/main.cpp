@@ -11,7 +11,7 @@
 #include "servers/backend/BackendServer.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Local game backend (REST + SQLite)"};
+  CLI::App app{"Local game backend (REST + SQLite or PostgreSQL)"};
   std::string host = "127.0.0.1";
   int port = 8080;
   srv::BackendServerOptions options;
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   app.add_option("--port", port, "Port to listen on (0 picks a free one)")
       ->check(CLI::Range(0, 65535))
       ->capture_default_str();
-  app.add_option("--db", options.databasePath, "SQLite database file")->capture_default_str();
+  app.add_option("--db", options.databasePath, "SQLite database file, or a postgresql:// address that several servers share")->capture_default_str();
   app.add_option("--game-key", options.gameKey, "Game key sign-ins must send (empty: any)");
   // Prefer the environment: a command line is visible to every user of the machine.
   app.add_option("--id-token-secret", options.idTokenSecret,

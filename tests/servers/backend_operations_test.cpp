@@ -1,5 +1,8 @@
 // The backend's account, parameter, score and storage operations over loopback.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <tuple>
 #include <algorithm>
 #include <httplib.h>
@@ -11,12 +14,15 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/IdTokenVerifier.h"
 #include "servers/backend/LeaderboardEvents.h"
+#include "tests/servers/StorageFixture.h"
 
 namespace {
 
@@ -72,6 +78,7 @@ class Backend {
  private:
   BackendServerOptions WithClock(BackendServerOptions options) {
     options.clock = [this] { return now.load(); };
+    options.databasePath = storage_test::Resolve(options.databasePath);
     return options;
   }
   static httplib::Headers Headers(const std::string& secretKey) {
@@ -98,6 +105,16 @@ std::filesystem::path TempDir(const std::string& name) {
   std::filesystem::create_directories(dir);
   return dir;
 }
+
+// Every case below that touches stored data runs on each storage.
+class BackendLeaderboard : public storage_test::OnEachStorage {};
+RUN_ON_EACH_STORAGE(BackendLeaderboard);
+class BackendParameters : public storage_test::OnEachStorage {};
+RUN_ON_EACH_STORAGE(BackendParameters);
+class BackendAccounts : public storage_test::OnEachStorage {};
+RUN_ON_EACH_STORAGE(BackendAccounts);
+class BackendStorage : public storage_test::OnEachStorage {};
+RUN_ON_EACH_STORAGE(BackendStorage);
 
 // ---- Scores and boards ----
 
@@ -130,7 +147,7 @@ std::vector<std::string> Names(const Answer& board) {
   return names;
 }
 
-TEST(BackendLeaderboard, PointsAddUpPerEventAndRanksShareTies) {
+TEST_P(BackendLeaderboard, PointsAddUpPerEventAndRanksShareTies) {
   // The run spans three events: its tokens must outlive them.
   BackendServerOptions options;
   options.accessTokenLifetime = std::chrono::seconds(365 * kDay);
@@ -202,7 +219,7 @@ TEST(BackendLeaderboard, PointsAddUpPerEventAndRanksShareTies) {
   EXPECT_EQ(third.data()["LeaderBoardPoints"][0]["LeaderBoardId"], 3);
 }
 
-TEST(BackendLeaderboard, RowsShowTheCurrentNicknameAndAvatar) {
+TEST_P(BackendLeaderboard, RowsShowTheCurrentNicknameAndAvatar) {
   Backend b;
   const std::string key = b.Guest("device-a", "Old");
   ASSERT_EQ(b.Post(kApi + "user/updateprofile/", Json{{"Nickname", "New"}}, key).status(), 200);
@@ -218,7 +235,7 @@ TEST(BackendLeaderboard, RowsShowTheCurrentNicknameAndAvatar) {
   EXPECT_EQ(row["Project"], "");
 }
 
-TEST(BackendLeaderboard, RefusesBadScoresAndBoardQueries) {
+TEST_P(BackendLeaderboard, RefusesBadScoresAndBoardQueries) {
   Backend b;
   const std::string key = b.Guest("device-bad");
   const std::string post = kApi + "LeaderBoard/postpoint/";
@@ -250,9 +267,9 @@ TEST(BackendLeaderboard, RefusesBadScoresAndBoardQueries) {
   EXPECT_EQ(ReadBoard(b, key, "Ldr1").data()["MyRank"], 0);
 }
 
-TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
+TEST_P(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
   // Totals from 0 to past 2^40 with many ties, moved by posts across prefix boundaries.
-  srv::BackendDatabase db(":memory:");
+  auto db = srv::OpenBackendStorage(Database());
   std::mt19937_64 random(11);
   std::vector<srv::BoardSeed> seeds;
   for (int i = 0; i < 300; ++i) {
@@ -263,7 +280,7 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
                                             : 255 + 256 * static_cast<std::int64_t>(random() % 3);
     seeds.push_back({"seed-" + std::to_string(i), "", points});
   }
-  auto ids = db.SeedBoard(1, seeds);
+  auto ids = db->SeedBoard(1, seeds);
   ASSERT_TRUE(ids);
   std::map<std::int64_t, std::int64_t> totals;
   for (std::size_t i = 0; i < ids->size(); ++i) totals[(*ids)[i]] = seeds[i].points;
@@ -273,7 +290,7 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
   for (int i = 0; i < 200; ++i) {
     const std::int64_t id = (*ids)[random() % ids->size()];
     const std::int64_t points = i % 3 == 0 ? 1 : static_cast<std::int64_t>(random() % 2147483647);
-    ASSERT_TRUE(db.PostPoints(id, 1, ++trace, points, 0));
+    ASSERT_TRUE(db->PostPoints(id, 1, ++trace, points, 0));
     totals[id] += points;
     reached[id] = trace;  // the post's own number: only posts fill that table
   }
@@ -288,7 +305,7 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
     return above + 1;
   };
   for (const auto& [id, total] : totals) {
-    auto page = db.ReadBoard(id, 1, 0, 1);
+    auto page = db->ReadBoard(id, 1, 0, 1);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->mine.points, total);
     ASSERT_EQ(page->mine.rank, rankOf(total)) << total;
@@ -299,7 +316,7 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
   for (const std::int64_t size : {7, 300}) {
     std::vector<std::int64_t> listed;
     for (std::int64_t offset = 0; offset < 300; offset += size) {
-      auto page = db.ReadBoard((*ids)[0], 1, offset, size);
+      auto page = db->ReadBoard((*ids)[0], 1, offset, size);
       ASSERT_TRUE(page);
       for (const auto& row : page->rows) {
         EXPECT_EQ(row.points, totals[row.accountId]);
@@ -309,9 +326,118 @@ TEST(BackendLeaderboard, RanksMatchACountOfHigherTotals) {
     }
     EXPECT_EQ(listed, sorted) << "pages of " << size;
   }
-  auto past = db.ReadBoard((*ids)[0], 1, 300, 7);
+  auto past = db->ReadBoard((*ids)[0], 1, 300, 7);
   ASSERT_TRUE(past);
   EXPECT_TRUE(past->rows.empty());
+}
+
+// Several server processes on one database: here two servers in one process, each with its
+// own connections, which is all the database sees of two processes.
+class BackendSharedDatabase : public storage_test::OnEachStorage {};
+INSTANTIATE_TEST_SUITE_P(, BackendSharedDatabase,
+                         ::testing::Values(storage_test::Storage::Postgres),
+                         storage_test::StorageName);
+
+TEST_P(BackendSharedDatabase, TwoServersServeTheSamePlayersAndConcurrentPostsAllLand) {
+  Backend a, b;
+  // Signed in on one, known on the other.
+  const std::string sara = a.Guest("device-sara", "Sara");
+  EXPECT_EQ(b.IdOf(sara), a.IdOf(sara));
+  EXPECT_EQ(b.IdOf(b.Guest("device-sara")), a.IdOf(sara));
+  constexpr int kPlayers = 40, kPostsEach = 25, kThreads = 16;
+  std::vector<std::string> keys;
+  for (int i = 0; i < kPlayers; ++i)
+    keys.push_back((i % 2 ? a : b).Guest("device-" + std::to_string(i), "P" + std::to_string(i)));
+  // 1,000 posts from 16 threads, every other one to the other server. Player i posts
+  // i * 1000 + its post number, so all totals differ.
+  std::atomic<int> next{0}, failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int n; (n = next++) < kPlayers * kPostsEach;) {
+        const int player = n % kPlayers, post = n / kPlayers;
+        Backend& server = n % 2 ? a : b;
+        if (PostScore(server, keys[player], player * 1000 + post, n + 1).status() != 200) ++failed;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed, 0);
+  auto board = ReadBoard(a, sara, "Ldr1", 0, 100);
+  ASSERT_EQ(board.status(), 200) << board.envelope;
+  const auto& rows = board.data()["LeaderBoardPoints"];
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kPlayers));
+  std::set<std::string> players;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const int player = kPlayers - 1 - static_cast<int>(r);  // the biggest totals first
+    EXPECT_EQ(rows[r]["Nickname"], "P" + std::to_string(player));
+    EXPECT_EQ(rows[r]["Point"], player * 1000 * kPostsEach + kPostsEach * (kPostsEach - 1) / 2);
+    EXPECT_EQ(rows[r]["Rank"], static_cast<int>(r) + 1);
+    players.insert(rows[r]["UserId"].get<std::string>());
+  }
+  EXPECT_EQ(players.size(), static_cast<std::size_t>(kPlayers));
+  EXPECT_EQ(ReadBoard(b, keys[0], "Ldr1").data()["MyRank"], kPlayers);
+}
+
+TEST_P(BackendSharedDatabase, AServerKilledMidLoadLosesNoAnsweredPostAndTheOtherServesOn) {
+  // The other server in a child process, so that it can be killed outright.
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    BackendServerOptions options;
+    options.databasePath = Database();
+    options.clock = [] { return srv::kFirstEventStart + 5 * kDay; };
+    BackendServer server(options);
+    const int port = server.Start("127.0.0.1", 0);
+    if (::write(pipeEnds[1], &port, sizeof port) != sizeof port) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(pipeEnds[1]);
+  int childPort = 0;
+  const bool started = ::read(pipeEnds[0], &childPort, sizeof childPort) == sizeof childPort;
+  ::close(pipeEnds[0]);
+  if (!started) ::kill(child, SIGKILL);
+  ASSERT_TRUE(started && childPort > 0);
+
+  Backend b;
+  const std::string key = b.Guest("device-k");
+  // Posts of one point each alternate between the two servers; the child dies once 100 are
+  // answered, in the middle of the others.
+  constexpr int kPosts = 600;
+  std::atomic<int> next{0}, answered{0}, failedHere{0};
+  std::atomic<bool> killed{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int n; (n = next++) < kPosts;) {
+        const bool toChild = n % 2 == 1;
+        httplib::Client client("127.0.0.1", toChild ? childPort : b.port);
+        client.set_connection_timeout(2);
+        client.set_read_timeout(5);
+        const Json body{{"Point", "1"}, {"ParameterKey", "Prm1"}, {"TraceId", n + 1},
+                        {"Timestamp", b.now.load()}};
+        auto result = client.Post((kApi + "LeaderBoard/postpoint/").c_str(),
+                                  {{"SecretKey", key}}, body.dump(), "application/json");
+        const bool ok = result && result->status == 200 &&
+                        Json::parse(result->body, nullptr, false).value("status", 0) == 200;
+        if (ok && ++answered >= 100 && !killed.exchange(true)) ::kill(child, SIGKILL);
+        if (!ok && !toChild) ++failedHere;
+      }
+    });
+  for (auto& t : threads) t.join();
+  if (!killed.exchange(true)) ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+
+  EXPECT_EQ(failedHere, 0);
+  EXPECT_GE(answered, kPosts / 2);
+  EXPECT_LT(answered, kPosts);  // the child did die mid-load
+  // Every answered post is on the board; a post the child committed but never answered may
+  // be there too.
+  const std::int64_t total = ReadBoard(b, key, "Ldr1").data()["MyPoint"].get<std::int64_t>();
+  EXPECT_GE(total, answered.load());
+  EXPECT_LE(total, kPosts);
 }
 
 TEST(LeaderboardEvents, EventArithmetic) {
@@ -355,7 +481,7 @@ Answer WriteParameters(Backend& b, const std::string& key, const Json& items) {
   return b.Post(kApi + "storage/setparameters/", Json{{"request", items}}, key);
 }
 
-TEST(BackendParameters, NewAccountReadsDefaultsThenWrittenValues) {
+TEST_P(BackendParameters, NewAccountReadsDefaultsThenWrittenValues) {
   Backend b;
   const std::string key = b.Guest("device-p");
   // The profile asks for more than a page's worth of names at once: all come back.
@@ -414,7 +540,7 @@ TEST(BackendParameters, NewAccountReadsDefaultsThenWrittenValues) {
   EXPECT_EQ(WriteParameters(b, other, Json::array()).data(), Json::array());
 }
 
-TEST(BackendParameters, BadBatchesAreRefusedWhole) {
+TEST_P(BackendParameters, BadBatchesAreRefusedWhole) {
   Backend b;
   const std::string key = b.Guest("device-r");
   ASSERT_EQ(WriteParameters(b, key, Json::array({Update(0, 2147483000, "Coin")})).status(), 200);
@@ -455,7 +581,7 @@ TEST(BackendParameters, BadBatchesAreRefusedWhole) {
 
 // ---- Accounts ----
 
-TEST(BackendAccounts, GameServicesSignInChecksTheIdToken) {
+TEST_P(BackendAccounts, GameServicesSignInChecksTheIdToken) {
   const std::string secret = "test-secret";
   BackendServerOptions options;
   options.idTokenSecret = secret;
@@ -529,12 +655,14 @@ TEST(BackendAccounts, GameServicesSignInChecksTheIdToken) {
             401);
 }
 
-TEST(BackendAccounts, ProfileUpdateChangesTheNicknameAndDropsPasswords) {
+TEST_P(BackendAccounts, ProfileUpdateChangesTheNicknameAndDropsPasswords) {
   auto dir = TempDir("backend-profile");
   std::mutex mutex;
   std::string log;
   BackendServerOptions options;
-  options.databasePath = (dir / "backend.db").string();
+  // On SQLite the file itself is searched for the password.
+  const bool onFile = GetParam() == storage_test::Storage::Sqlite;
+  if (onFile) options.databasePath = (dir / "backend.db").string();
   options.log = [&](const std::string& line) {
     std::lock_guard lock(mutex);
     log += line + "\n";
@@ -564,14 +692,16 @@ TEST(BackendAccounts, ProfileUpdateChangesTheNicknameAndDropsPasswords) {
     EXPECT_EQ(b.Post(path, Json{{"Nickname", std::string(64, 'x')}}, key).status(), 200);
     EXPECT_EQ(b.Post(path, Json{{"Nickname", "Sara"}}).status(), 401);
   }
-  const std::string files = ReadFile(dir / "backend.db") + ReadFile(dir / "backend.db-wal");
-  EXPECT_EQ(files.find("hunter2"), std::string::npos);
-  EXPECT_NE(files.find("device-u"), std::string::npos);
+  if (onFile) {
+    const std::string files = ReadFile(dir / "backend.db") + ReadFile(dir / "backend.db-wal");
+    EXPECT_EQ(files.find("hunter2"), std::string::npos);
+    EXPECT_NE(files.find("device-u"), std::string::npos);
+  }
   EXPECT_EQ(log.find("hunter2"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 
-TEST(BackendAccounts, PushTokenIsStoredPerAccount) {
+TEST_P(BackendAccounts, PushTokenIsStoredPerAccount) {
   Backend b;
   const std::string sara = b.Guest("device-s");
   const std::string omid = b.Guest("device-o");
@@ -590,7 +720,7 @@ TEST(BackendAccounts, PushTokenIsStoredPerAccount) {
   EXPECT_EQ(b.Post(path, Json{{"FcmId", "x"}}).status(), 401);
 }
 
-TEST(BackendStorage, CloudRecordRoundTripsAsJsonText) {
+TEST_P(BackendStorage, CloudRecordRoundTripsAsJsonText) {
   Backend b;
   const std::string key = b.Guest("device-c");
   auto none = b.Get(kApi + "storage/get/", key);
@@ -613,7 +743,7 @@ TEST(BackendStorage, CloudRecordRoundTripsAsJsonText) {
   EXPECT_EQ(b.Get(kApi + "storage/get/", key).data(), record);  // still the last good one
 }
 
-TEST(BackendAccounts, AccountOperationsNeedAValidSecretKey) {
+TEST_P(BackendAccounts, AccountOperationsNeedAValidSecretKey) {
   Backend b;
   const std::vector<std::pair<std::string, std::string>> calls = {
       {"POST", "user/updateprofile/"},
@@ -634,7 +764,7 @@ TEST(BackendAccounts, AccountOperationsNeedAValidSecretKey) {
   }
 }
 
-TEST(BackendAccounts, AccessTokensExpireAndLogOutRevokesTheCallersTokenAtOnce) {
+TEST_P(BackendAccounts, AccessTokensExpireAndLogOutRevokesTheCallersTokenAtOnce) {
   BackendServerOptions options;
   options.accessTokenLifetime = std::chrono::seconds(30 * kDay);
   Backend b(options);
@@ -662,7 +792,7 @@ TEST(BackendAccounts, AccessTokensExpireAndLogOutRevokesTheCallersTokenAtOnce) {
   EXPECT_EQ(b.IdOf(b.Guest("device-phone")), id);  // signing in again gives a working one
 }
 
-TEST(BackendStorage, WhatOnePlayerStoresIsCapped) {
+TEST_P(BackendStorage, WhatOnePlayerStoresIsCapped) {
   Backend b;
   const std::string key = b.Guest("device-caps");
   auto setParameter = [&](const std::string& name, const std::string& value) {

@@ -20,8 +20,10 @@
 
 #include "platform/data/Base64.h"
 #include "platform/data/Bzip2.h"
+#include "servers/backend/BackendDatabase.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/ServerClock.h"
+#include "tests/servers/StorageFixture.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ struct Answer {
 
 class Backend {
  public:
-  explicit Backend(BackendServerOptions options = {}) : server(std::move(options)) {
+  explicit Backend(BackendServerOptions options = {}) : server(OnTestStorage(std::move(options))) {
     port = server.Start("127.0.0.1", 0);
   }
 
@@ -61,6 +63,10 @@ class Backend {
   int port = 0;
 
  private:
+  static BackendServerOptions OnTestStorage(BackendServerOptions options) {
+    options.databasePath = storage_test::Resolve(options.databasePath);
+    return options;
+  }
   static Answer Read(const httplib::Result& result) {
     Answer a;
     if (!result) return a;
@@ -93,7 +99,11 @@ void ExpectEnvelope(const Answer& a, int status) {
   EXPECT_EQ(a.envelope["totalpage"], 0);
 }
 
-TEST(BackendServer, GuestSignInTwiceGivesTheSameAccount) {
+// Sign-ins run on each storage.
+class BackendServerSignIn : public storage_test::OnEachStorage {};
+RUN_ON_EACH_STORAGE(BackendServerSignIn);
+
+TEST_P(BackendServerSignIn, GuestSignInTwiceGivesTheSameAccount) {
   Backend backend;
   auto first = backend.GuestLogin("device-1", "Sara");
   auto second = backend.GuestLogin("device-1", "");
@@ -126,7 +136,7 @@ TEST(BackendServer, GuestSignInTwiceGivesTheSameAccount) {
   EXPECT_EQ(backend.Me(second.envelope["data"]["SecretKey"]).envelope["data"]["Id"], a["Id"]);
 }
 
-TEST(BackendServer, SecretKeyIdentifiesTheCaller) {
+TEST_P(BackendServerSignIn, SecretKeyIdentifiesTheCaller) {
   Backend backend;
   auto sara = backend.GuestLogin("device-sara", "Sara").envelope["data"];
   auto omid = backend.GuestLogin("device-omid", "Omid").envelope["data"];
@@ -148,7 +158,7 @@ TEST(BackendServer, SecretKeyIdentifiesTheCaller) {
   }
 }
 
-TEST(BackendServer, GuestSignInRefusesBadInput) {
+TEST_P(BackendServerSignIn, GuestSignInRefusesBadInput) {
   BackendServerOptions options;
   options.gameKey = "1234";
   Backend backend(options);
@@ -180,7 +190,7 @@ TEST(BackendServer, GuestSignInRefusesBadInput) {
   }
 }
 
-TEST(BackendServer, ValuesReachTheDatabaseOnlyAsBoundParameters) {
+TEST_P(BackendServerSignIn, ValuesReachTheDatabaseOnlyAsBoundParameters) {
   Backend backend;
   const std::string hostile = "x'); DROP TABLE accounts; --";
   auto first = backend.GuestLogin(hostile, "Robert'); DELETE FROM access_tokens; --");
@@ -192,7 +202,7 @@ TEST(BackendServer, ValuesReachTheDatabaseOnlyAsBoundParameters) {
   ExpectEnvelope(backend.GuestLogin("someone-else"), 200);
 }
 
-TEST(BackendServer, ConcurrentSignInsOfOneDeviceMakeOneAccount) {
+TEST_P(BackendServerSignIn, ConcurrentSignInsOfOneDeviceMakeOneAccount) {
   Backend backend;
   std::vector<std::thread> threads;
   std::vector<std::int64_t> ids(8, -1);
@@ -350,7 +360,7 @@ TEST(BackendServer, AccountsOutliveARestartAndTokensAreStoredOnlyHashed) {
   std::int64_t id = 0;
   {
     Backend backend(options);
-    EXPECT_EQ(backend.server.database().journalMode(), "wal");
+    EXPECT_EQ(dynamic_cast<srv::BackendDatabase&>(backend.server.database()).journalMode(), "wal");
     auto data = backend.GuestLogin("device-keep", "Keep").envelope["data"];
     token = data["SecretKey"];
     id = data["Id"];
