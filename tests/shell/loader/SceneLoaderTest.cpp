@@ -258,6 +258,8 @@ TEST_F(SceneLoaderTest, WithoutTipsOrWithOneRandomTipNothingChangesAndNothingBre
 
 TEST_F(SceneLoaderTest, TheThemeColoursTheCornersAndFadesInThePanel) {
   Build();
+  auto* spark = GameObject::Create("SparkRenderer")->AddComponent<MeshRenderer>();
+  loader->loadingColors->front().loadingColors = {{Ref<Renderer>(spark), Color(0, 1, 0, 1)}};
   EXPECT_FALSE(loader->InGameTweenLoadingParticle->gameObject()->activeSelf());
   loader->LoadLevel("Road");
   EXPECT_TRUE(loader->InGameTweenLoadingParticle->gameObject()->activeSelf());
@@ -268,6 +270,12 @@ TEST_F(SceneLoaderTest, TheThemeColoursTheCornersAndFadesInThePanel) {
   Frames(40);
   EXPECT_NEAR(loader->InGameTweenLoadingParticle->alpha(), 1, 1e-4);
   EXPECT_EQ(dq_SceneLoader::sceneName, "Road");
+  // After the background's 0.5 s, the particle takes its colour and its tint follows in 0.3 s.
+  Frames(60);
+  EXPECT_EQ(spark->material()->color(), Color(0, 1, 0, 1));
+  Color tint = spark->material()->GetColor("_TintColor");
+  EXPECT_NEAR(tint.g, 1, 1e-3);
+  EXPECT_NEAR(tint.r, 0, 1e-3);
 }
 
 TEST_F(SceneLoaderTest, ASceneWithoutAThemeEntryStillLoads) {
@@ -329,6 +337,27 @@ TEST_F(SceneLoaderTest, MemoryIsCleanedUpOnlyAfterALoadHasBeenAsked) {
   EXPECT_EQ(GC::collectionCount(), 1);
   EXPECT_EQ(dq_SceneLoader::lastLoadedScene, "Road");
   EXPECT_TRUE(FramesUntil([&] { return loader->LoadingCircleCanvas->alpha == 0; }, 60));
+}
+
+TEST_F(SceneLoaderTest, AThemeFillBarTakesThePlaceOfTheFilledImageAndTheCircleSpins) {
+  Build([](dq_SceneLoader& l) {
+    GameObject* bar = GameObject::Create("ThemeBar");
+    bar->AddComponent<RectTransform>();
+    auto* image = bar->AddComponent<Image>();
+    image->setType(Image::Type::Filled);
+    bar->SetActive(false);
+    l.LoadingFillBar = Ref<Image>(image);
+  });
+  loader->LoadLevel("Road");
+  ASSERT_TRUE(FramesUntil([&] { return loader->isOperationStarted(); }, 60));
+  const Quaternion before = loader->LoadingCircle->localRotation();
+  Frames(1);
+  EXPECT_TRUE(loader->LoadingFillBar->gameObject()->activeSelf());
+  EXPECT_GT(Quaternion::Angle(before, loader->LoadingCircle->localRotation()), 1.0f);
+  ASSERT_TRUE(UntilFinished());
+  EXPECT_GT(loader->LoadingFillBar->fillAmount(), 0.99f);
+  EXPECT_FLOAT_EQ(loader->FilledImage->fillAmount(), 0);
+  EXPECT_FLOAT_EQ(loader->lerpValue(), 0);
 }
 
 TEST_F(SceneLoaderTest, UtilsFindTheLoaderAndWarnWithoutOne) {
