@@ -420,6 +420,8 @@ struct Resources {
     return std::static_pointer_cast<T>(Engine::current().FindResource(name, typeid(T)));
   }
   static PrefabRef LoadPrefab(std::string_view name) { return Engine::current().FindPrefab(name); }
+  // Frees what nothing uses any more (see Cleanup.h).
+  static void UnloadUnusedAssets();
 };
 
 struct LayerMask {

@@ -70,6 +70,20 @@ bool Input::GetKey(KeyCode k) { return st().now[idx(k)]; }
 bool Input::GetKeyDown(KeyCode k) { return st().now[idx(k)] && !st().prev[idx(k)]; }
 bool Input::GetKeyUp(KeyCode k) { return !st().now[idx(k)] && st().prev[idx(k)]; }
 
+bool Input::anyKey() {
+  const auto& s = st();
+  for (int k = 1; k < kKeys; ++k)
+    if (s.now[k]) return true;
+  return false;
+}
+
+bool Input::anyKeyDown() {
+  const auto& s = st();
+  for (int k = 1; k < kKeys; ++k)
+    if (s.now[k] && !s.prev[k]) return true;
+  return false;
+}
+
 float Input::GetAxis(std::string_view axis) {
   if (axis == "Horizontal") return st().horizontal.value;
   if (axis == "Vertical") return st().vertical.value;

@@ -35,6 +35,9 @@ class Input {
   static bool GetKey(KeyCode k);
   static bool GetKeyDown(KeyCode k);
   static bool GetKeyUp(KeyCode k);
+  // Any key or mouse button held / gone down this frame.
+  static bool anyKey();
+  static bool anyKeyDown();
   // Smoothed (sensitivity 3, gravity 3, snapping on reversal) and raw axis values in -1..1.
   static float GetAxis(std::string_view axis);
   static float GetAxisRaw(std::string_view axis);

@@ -126,7 +126,7 @@ class FrameRenderer {
   void DrawWidget(UIWidget* w, const Scissor& clip, const ToScreen& worldToScreen);
   void DrawLabel(UILabel* label, const Scissor& clip, const ToScreen& localToScreen);
   void DrawCanvasTree(GameObject* go, const ToScreen& worldToScreen, Scissor clip);
-  void DrawCanvasText(Text* text, const Scissor& clip, const ToScreen& localToScreen);
+  void DrawCanvasText(Text* text, const Scissor& clip, const ToScreen& localToScreen, float groupAlpha);
   Scissor ClipOf(const ToScreen& localToScreen, const Vector4& box, const Scissor& outer) const;
   // Lines laid out in the local box (left, bottom, right, top): hAlign 0 left, 1 centre,
   // 2 right; vAlign 0 top, 1 middle, 2 bottom. `toScreen` maps local points to pixels.

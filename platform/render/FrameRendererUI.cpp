@@ -19,6 +19,7 @@
 #include "platform/ui/canvas/RectMask2D.h"
 #include "platform/ui/canvas/RectTransform.h"
 #include "platform/ui/canvas/Text.h"
+#include "platform/ui/effects/CanvasGroup.h"
 #include "platform/ui/widgets/UI2DSprite.h"
 #include "platform/ui/input/UICamera.h"
 #include "platform/ui/widgets/UILabel.h"
@@ -422,13 +423,15 @@ void FrameRenderer::DrawCanvasTree(GameObject* go, const ToScreen& worldToScreen
       clip = ClipOf(local, {r.x, r.y, r.xMax(), r.yMax()}, clip);
       if (auto* m = dynamic_cast<Mask*>(mask)) drawOwn = m->showMaskGraphic;
     }
-  if (drawOwn)
+  const float groupAlpha = drawOwn ? CanvasGroup::GroupAlpha(go) : 1;
+  if (drawOwn && groupAlpha > 0)
     for (const auto& comp : go->components()) {
       auto* g = dynamic_cast<Graphic*>(comp.get());
       if (!g || !g->alive() || !g->isActiveAndEnabled()) continue;
       Color tint = g->canvasRendererColor();
+      tint.a *= groupAlpha;
       if (auto* text = dynamic_cast<Text*>(g)) {
-        DrawCanvasText(text, clip, local);
+        DrawCanvasText(text, clip, local, groupAlpha);
         continue;
       }
       ++counts_.widgets;
@@ -459,7 +462,7 @@ void FrameRenderer::DrawCanvasTree(GameObject* go, const ToScreen& worldToScreen
   for (Transform* child : go->transform()->children()) DrawCanvasTree(child->gameObject(), worldToScreen, clip);
 }
 
-void FrameRenderer::DrawCanvasText(Text* text, const Scissor& clip, const ToScreen& local) {
+void FrameRenderer::DrawCanvasText(Text* text, const Scissor& clip, const ToScreen& local, float groupAlpha) {
   auto* rt = text->rectTransform();
   if (!rt || text->text().empty()) return;
   ++counts_.widgets;
@@ -471,6 +474,7 @@ void FrameRenderer::DrawCanvasText(Text* text, const Scissor& clip, const ToScre
   const int a = static_cast<int>(text->alignment());
   Rect r = rt->rect();
   Color c = text->color() * text->canvasRendererColor();
+  c.a *= groupAlpha;
   DrawTextLines(lines, metrics.name(), size, 0, lineHeight, {r.x, r.y, r.xMax(), r.yMax()}, a % 3, a / 3, local, {0, 0}, c,
                 clip);
 }

@@ -10,6 +10,8 @@
 #include "platform/ui/canvas/Image.h"
 #include "platform/ui/canvas/InputField.h"
 #include "platform/ui/canvas/Mask.h"
+#include "platform/ui/effects/CanvasGroup.h"
+#include "platform/ui/effects/UICornerGradient.h"
 #include "platform/ui/widgets/NGUIMath.h"
 #include "platform/ui/widgets/NGUITools.h"
 #include "platform/ui/canvas/RectMask2D.h"
