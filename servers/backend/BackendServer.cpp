@@ -10,6 +10,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/data/Json.h"
 #include "servers/backend/OperationHelpers.h"
 #include "servers/backend/PackedText.h"
 #include "servers/backend/ServerClock.h"
@@ -270,8 +271,10 @@ Reply BackendServer::Dispatch(const httplib::Request& req, std::string operation
 
   for (const auto& [k, v] : req.params) call.query.emplace_back(k, v);
   if (call.verb == "POST") {
-    call.body = Json::parse(req.body, nullptr, false);
-    if (call.body.is_discarded()) return Reply::Fail(400, "Request body is not JSON");
+    std::string problem;
+    auto body = eng::ParseJson(req.body, &problem);
+    if (!body) return Reply::Fail(400, "Request body is " + problem);
+    call.body = std::move(*body);
   }
   if (req.has_header("SecretKey")) call.caller = database_->FindByToken(req.get_header_value("SecretKey"));
   if (it->second.needsCaller && !call.caller)
