@@ -79,6 +79,8 @@ std::shared_ptr<eng::HttpRequest> IRequest::SetRequest(Verb method) {
   } else {
     return nullptr;
   }
+  // No reply the kit reads comes near this; a larger one is refused, not held in memory.
+  http->SetMaxReplyBytes(kMaxReplyBytes);
   // The access token and the device id (the guest sign-in trusts it alone) go to the core
   // server only, never to an address on another host.
   const bool coreServer = RequestHelper::IsCoreAddress(url);

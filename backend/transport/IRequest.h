@@ -22,6 +22,9 @@ using ParameterSet = OrderedDictionary<eng::Json>;
 
 class IRequest {
  public:
+  // The largest reply a backend request takes in (a page of records with pictures fits).
+  static constexpr std::size_t kMaxReplyBytes = 4u << 20;
+
   virtual ~IRequest() = default;
   IRequest(const IRequest&) = delete;
   IRequest& operator=(const IRequest&) = delete;

@@ -61,3 +61,17 @@ TEST_F(HostileInputTest, KitGivesADeeplyNestedReplyAClearError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostileInputTest, KitRefusesAReplyPastItsSizeLimit) {
+  fake.reply = "\"" + std::string(KelvraSDK::IRequest::kMaxReplyBytes, 'a') + "\"";
+  eng::LogCapture log;
+  Reply<std::string> got;
+  RequestBuilder(fake.baseUrl() + "big").Method(Verb::GET).Build<std::string>(true, false, true, got.Callback());
+  ASSERT_TRUE(WaitFor([&] { return got.called; }));
+  EXPECT_FALSE(got.status);
+  EXPECT_TRUE(log.Contains("Reply is larger than 4194304 bytes"));
+}
+
+}  // namespace
