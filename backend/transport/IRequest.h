@@ -58,7 +58,8 @@ class IRequest {
   eng::Json BuildJson(const std::vector<ParameterSet>& parameterSets) const;
 
   static const char* VerbText(Verb verb);
-  // "data" sent as a quoted JSON text, turned into an object (backslashes are lost).
+  // A "data" member sent as JSON text is replaced by the JSON value that text holds (every
+  // byte of the record kept); a reply of any other shape comes back unchanged.
   static std::string UnquotePlayerData(std::string text);
 
  protected:
