@@ -16,6 +16,11 @@ PACKAGES=(
   python3
 )
 
+# clang with its runtime libraries (libFuzzer, the sanitizers) for the fuzz targets in CI.
+PACKAGES+=(
+  clang libclang-rt-dev
+)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

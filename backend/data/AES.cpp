@@ -32,6 +32,7 @@ std::vector<std::uint8_t> Key(std::string_view password, std::string_view salt) 
 }  // namespace
 
 std::string AES::KitPassword() {
+  if (!_PASSWORD.empty()) return _PASSWORD;
   KelvraKit* kit = KelvraKit::Instance();
   if (!kit) throw std::logic_error("the encrypted preference values need a live KelvraKit");
   return std::to_string(kit->GameID);

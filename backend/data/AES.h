@@ -3,6 +3,10 @@
 // PBKDF2-HMAC-SHA1 (1000 iterations) from a password, by default the kit's game id. The
 // cipher text is stored as Base64.
 //
+// This is obfuscation, not protection: the default key material is in every copy of the game.
+// What keeps a stored token from other users is the preference file's mode (0600). A build
+// that wants more sets its own key material below, before anything is stored.
+//
 // Data that cannot be decrypted (not Base64, not whole blocks) throws AES::Error; a salt or
 // vector of the wrong size, or a one-argument call without a live kit, is a configuration
 // fault (std::invalid_argument / std::logic_error). Nothing is ever logged here.
@@ -21,8 +25,10 @@ class AES {
     using std::runtime_error::runtime_error;
   };
 
-  // Settings: the default salt (at least 8 bytes) and vector (16 bytes). Every build must keep
-  // the values its stored preferences were written with.
+  // Settings: the key material of the one-argument forms. The password, when empty, is the
+  // kit's game id; the default salt (at least 8 bytes) and vector (16 bytes) serve every form
+  // given none. Every build must keep the values its stored preferences were written with.
+  static inline std::string _PASSWORD;
   static inline std::string _SALT = "Qm4&hR2e";
   static inline std::string _INITVECTOR = "k7Dq2#Vm9B$r4Lx6";
 

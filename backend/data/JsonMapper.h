@@ -59,9 +59,15 @@ class JsonMapper {
   }
 
   // A whole JSON value read as T by the rules above. False when a member (or the value itself)
-  // does not fit; `problem` then says where. A null value reads as no value at all.
+  // does not fit, or when the value nests deeper than eng::kJsonMaxDepth (reading copies
+  // values, and a copy recurses once a level); `problem` then says where. A null value reads
+  // as no value at all.
   template <class T>
   static bool Read(const eng::Json& value, std::optional<T>& out, std::string* problem = nullptr) {
+    if (!eng::JsonDepthWithin(value)) {
+      if (problem) *problem = "the value is nested deeper than " + std::to_string(eng::kJsonMaxDepth) + " levels";
+      return false;
+    }
     const eng::Json holder = eng::Json::object({{"value", value}});
     eng::JsonObjectReader reader(holder);
     T read{};
@@ -79,9 +85,10 @@ class JsonMapper {
 
   template <class T>
   static std::optional<T> ReadText(std::string_view text, std::string* problem = nullptr) {
-    auto json = eng::ParseJson(text);
+    std::string why;
+    auto json = eng::ParseJson(text, &why);
     if (!json) {
-      if (problem) *problem = "the text is not JSON";
+      if (problem) *problem = "the text is " + why;
       return std::nullopt;
     }
     std::optional<T> out;

@@ -49,13 +49,15 @@ std::optional<std::string> Zipper::UnzipString(std::string_view compbytes, std::
   const auto length = static_cast<std::int32_t>(raw);
   if (length < 0) return NoText(error, "the packed length is negative");
   if (static_cast<std::size_t>(length) > maxUnpackedBytes)
-    return NoText(error, "the packed length " + std::to_string(length) + " is above the limit");
+    return NoText(error, "the packed length " + std::to_string(length) + " is above the limit of " +
+                             std::to_string(maxUnpackedBytes) + " bytes");
   auto payload = eng::Bzip2DecompressPrefix(std::span(*bytes).subspan(4), static_cast<std::size_t>(length));
   if (!payload) return NoText(error, "the packed stream is not valid bzip2");
   if (payload->size() < static_cast<std::size_t>(length))
     return NoText(error, "the packed stream ends before its length");
-  return eng::SanitizeUtf8(
+  std::string text = eng::SanitizeUtf8(
       std::string_view(reinterpret_cast<const char*>(payload->data()), payload->size()));
+  return text;
 }
 
 bool Zipper::ZipAndSaveData(const std::filesystem::path& filePath, std::span<const std::uint8_t> data,

@@ -21,8 +21,9 @@ namespace KelvraSDK {
 
 class Zipper {
  public:
-  // Setting: the largest payload an unpacked text may announce.
-  static inline std::size_t maxUnpackedBytes = 64u << 20;
+  // Setting: the largest payload an unpacked text may announce. What the game receives in this
+  // form is far smaller; the bound keeps a tiny hostile text from costing much memory or time.
+  static inline std::size_t maxUnpackedBytes = 4u << 20;
 
   static std::string ZipString(std::string_view sBuffer);
   static std::string ZipBytes(std::span<const std::uint8_t> sBuffer);

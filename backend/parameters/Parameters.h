@@ -351,7 +351,9 @@ class ListParameter : public IParameter {
                                    const std::vector<std::pair<int, T>>& id_Value) {
     if (IsAssoc) {
       std::vector<Item> copy = LocalValue;
-      for (const auto& [id, value] : id_Value) {
+      for (const auto& entry : id_Value) {
+        const int id = entry.first;  // not a structured binding: clang before 16 cannot capture one
+        const T& value = entry.second;
         auto it = std::find_if(copy.begin(), copy.end(), [&](const Item& i) { return i.Id == id; });
         if (it != copy.end())
           it->Value = value;

@@ -11,11 +11,6 @@
 namespace KelvraSDK {
 namespace {
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 std::string WithoutParentheses(std::string value) {
   std::erase(value, '(');
   std::erase(value, ')');
@@ -84,20 +79,30 @@ std::shared_ptr<eng::HttpRequest> IRequest::SetRequest(Verb method) {
   } else {
     return nullptr;
   }
-  // The access token goes to the core server only, never to an address on another host.
+  // No reply the kit reads comes near this; a larger one is refused, not held in memory.
+  http->SetMaxReplyBytes(kMaxReplyBytes);
+  // The access token and the device id (the guest sign-in trusts it alone) go to the core
+  // server only, never to an address on another host.
   const bool coreServer = RequestHelper::IsCoreAddress(url);
   for (const auto& [key, value] : headers) {
-    if (key == "SecretKey" && !coreServer) continue;
+    if ((key == "SecretKey" || key == "DeviceId") && !coreServer) continue;
     http->SetRequestHeader(key, WithoutParentheses(value));  // a refused header is left out
   }
   return http;
 }
 
 std::string IRequest::UnquotePlayerData(std::string text) {
-  std::erase(text, '\\');
-  ReplaceAll(text, "\"data\":\"", "\"data\":");
-  ReplaceAll(text, "}\",\"totalpage\"", "},\"totalpage\"");
-  return text;
+  // The backend sends a stored record as JSON text in "data"; read that text as the JSON it
+  // holds, so quotes, backslashes and control characters inside the record come back as
+  // they were stored. Anything else is left for the envelope reader to judge.
+  auto envelope = eng::ParseJson(text);
+  if (!envelope || !envelope->is_object()) return text;
+  auto data = envelope->find("data");
+  if (data == envelope->end() || !data->is_string()) return text;
+  auto record = eng::ParseJson(data->get_ref<const std::string&>());
+  if (!record) return text;
+  *data = std::move(*record);
+  return eng::DumpJson(*envelope);
 }
 
 void IRequest::SendFailureReport() const {

@@ -22,6 +22,9 @@ using ParameterSet = OrderedDictionary<eng::Json>;
 
 class IRequest {
  public:
+  // The largest reply a backend request takes in (a page of records with pictures fits).
+  static constexpr std::size_t kMaxReplyBytes = 4u << 20;
+
   virtual ~IRequest() = default;
   IRequest(const IRequest&) = delete;
   IRequest& operator=(const IRequest&) = delete;
@@ -55,7 +58,8 @@ class IRequest {
   eng::Json BuildJson(const std::vector<ParameterSet>& parameterSets) const;
 
   static const char* VerbText(Verb verb);
-  // "data" sent as a quoted JSON text, turned into an object (backslashes are lost).
+  // A "data" member sent as JSON text is replaced by the JSON value that text holds (every
+  // byte of the record kept); a reply of any other shape comes back unchanged.
   static std::string UnquotePlayerData(std::string text);
 
  protected:

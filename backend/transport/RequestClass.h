@@ -34,9 +34,10 @@ class RequestClass : public IRequest {
  protected:
   bool ReadReply(const std::string& body, std::string& problem) override {
     if (!isVirtual) {
-      auto json = eng::ParseJson(body);
+      std::string why;
+      auto json = eng::ParseJson(body, &why);
       if (!json) {
-        problem = body.empty() ? "the reply is empty" : "the reply is not JSON";
+        problem = body.empty() ? "the reply is empty" : "the reply is " + why;
         return false;
       }
       if (json->is_null()) {
@@ -53,9 +54,10 @@ class RequestClass : public IRequest {
     if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
       virtualReply.data = request->bytes();
     } else if (body.find_first_not_of(" \t\r\n") != std::string::npos) {
-      auto json = eng::ParseJson(body);
+      std::string why;
+      auto json = eng::ParseJson(body, &why);
       if (!json) {
-        problem = "the reply is not JSON";
+        problem = "the reply is " + why;
         return false;
       }
       if (!JsonMapper::Read(*json, virtualReply.data, &problem)) return false;

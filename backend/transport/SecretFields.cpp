@@ -7,9 +7,11 @@
 namespace KelvraSDK {
 namespace {
 
-constexpr std::array<std::string_view, 10> kSecretNames = {
-    "Password", "OldPassword", "OAuthToken", "GameKey", "ActivitionCode",
-    "Code",     "SKUToken",    "D_purchaseToken", "FcmId", "SecretKey"};
+// The device id counts as a secret: the guest sign-in trusts it alone. "DI" is its key in
+// the cloud record.
+constexpr std::array<std::string_view, 13> kSecretNames = {
+    "Password", "OldPassword", "OAuthToken",      "GameKey", "ActivitionCode", "Code",    "SKUToken",
+    "D_purchaseToken", "FcmId", "SecretKey", "GuestDeviceId", "DeviceId", "DI"};
 
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -42,14 +44,6 @@ std::string PercentDecode(std::string_view text) {
   return out;
 }
 
-// A JSON text inside a text value ("data":"{\"Password\":...}") is masked as well.
-eng::Json MaskText(const std::string& text) {
-  std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos || (text[first] != '{' && text[first] != '[')) return text;
-  auto inner = eng::ParseJson(text);
-  if (!inner) return text;
-  return eng::DumpJson(SecretFields::Mask(*inner));
-}
 
 // The end of the value that starts at `at` in a text that is not valid JSON.
 std::size_t ValueEnd(std::string_view text, std::size_t at) {
@@ -107,21 +101,44 @@ bool SecretFields::IsSecret(std::string_view name) {
   return false;
 }
 
-eng::Json SecretFields::Mask(const eng::Json& value) {
+namespace {
+
+eng::Json MaskAt(const eng::Json& value, int depth);
+
+// A JSON text inside a text value ("data":"{\"Password\":...}") is masked as well; its levels
+// count on from the value's own, so texts inside texts stay within one depth bound.
+eng::Json MaskText(const std::string& text, int depth) {
+  std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || (text[first] != '{' && text[first] != '[')) return text;
+  std::string problem;
+  auto inner = eng::ParseJson(text, &problem, std::max(1, eng::kJsonMaxDepth - depth));
+  if (!inner) return problem == "not JSON" ? eng::Json(text) : eng::Json(std::string(SecretFields::kMask));
+  return eng::DumpJson(MaskAt(*inner, depth));
+}
+
+// Past the depth bound nothing is looked into: the whole value is masked, so a secret can
+// neither hide down there nor make the masking recurse without end.
+eng::Json MaskAt(const eng::Json& value, int depth) {
+  if (value.is_structured() && depth >= eng::kJsonMaxDepth) return eng::Json(std::string(SecretFields::kMask));
   if (value.is_object()) {
     eng::Json out = eng::Json::object();
     for (auto it = value.begin(); it != value.end(); ++it)
-      out[it.key()] = IsSecret(it.key()) ? eng::Json(std::string(kMask)) : Mask(it.value());
+      out[it.key()] = SecretFields::IsSecret(it.key()) ? eng::Json(std::string(SecretFields::kMask))
+                                                        : MaskAt(it.value(), depth + 1);
     return out;
   }
   if (value.is_array()) {
     eng::Json out = eng::Json::array();
-    for (const auto& item : value) out.push_back(Mask(item));
+    for (const auto& item : value) out.push_back(MaskAt(item, depth + 1));
     return out;
   }
-  if (value.is_string()) return MaskText(value.get<std::string>());
+  if (value.is_string()) return MaskText(value.get<std::string>(), depth);
   return value;
 }
+
+}  // namespace
+
+eng::Json SecretFields::Mask(const eng::Json& value) { return MaskAt(value, 0); }
 
 std::string SecretFields::MaskBody(std::string_view text) {
   if (auto json = eng::ParseJson(text)) return eng::DumpJson(Mask(*json));

@@ -47,6 +47,9 @@ std::optional<std::vector<std::uint8_t>> Decode(std::span<const std::uint8_t> da
       std::size_t room = (limit - out.size()) + (firstOnly ? 0 : 1);
       std::size_t grow = std::min(room, kChunk);
       std::size_t before = out.size();
+      // Grow by doubling, but never past what may come out: memory stays near the limit.
+      if (before + grow > out.capacity())
+        out.reserve(std::min(std::max(out.capacity() * 2, before + grow), limit + (firstOnly ? 0 : 1)));
       out.resize(before + grow);
       s.next_in = const_cast<char*>(reinterpret_cast<const char*>(data.data() + pos));
       s.avail_in = ClampUInt(data.size() - pos);

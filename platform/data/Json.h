@@ -21,9 +21,19 @@ namespace eng {
 
 using Json = nlohmann::ordered_json;
 
-// The whole text as one JSON value; no value for malformed text, invalid UTF-8 or anything
-// but blanks after the value. Never throws.
-std::optional<Json> ParseJson(std::string_view text);
+// More levels of arrays and objects than any record of ours has. nlohmann's copy and dump
+// recurse once per level, so text from outside is refused past this depth rather than built.
+inline constexpr int kJsonMaxDepth = 64;
+
+// The whole text as one JSON value; no value for malformed text, invalid UTF-8, anything but
+// blanks after the value, or arrays and objects nested more than `maxDepth` levels deep.
+// `problem`, when given, is then set to "not JSON" or "nested deeper than N levels". Never throws.
+std::optional<Json> ParseJson(std::string_view text, std::string* problem = nullptr,
+                              int maxDepth = kJsonMaxDepth);
+
+// Whether no array or object in `value` sits more than `maxDepth` levels deep (the value
+// itself is level 1). Walks without recursion, so it is safe on any value.
+bool JsonDepthWithin(const Json& value, int maxDepth = kJsonMaxDepth);
 
 // Compact text by default (indent < 0), non-ASCII kept as UTF-8. Text values that are not
 // valid UTF-8 are written with U+FFFD in place of the bad bytes, so this never throws.

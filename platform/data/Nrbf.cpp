@@ -1,5 +1,6 @@
 #include "platform/data/Nrbf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -669,28 +670,42 @@ class Reader {
     return root->second;
   }
 
-  // Iterative depth-first walk (a long chain must not exhaust the stack).
+  // Iterative depth-first walk (a long chain must not exhaust the stack): no cycles, and no
+  // path of objects, inline or referenced, longer than the depth limit. An object's height
+  // (the longest path below it) is known once it is done, whatever order the walk meets it in.
   void CheckAcyclic() {
-    enum State : std::uint8_t { kNew, kOpen, kDone };
-    std::unordered_map<const NrbfObject*, State> state;
+    struct Node {
+      bool open = false;
+      bool done = false;
+      std::size_t height = 0;
+    };
+    std::unordered_map<const NrbfObject*, Node> nodes;
     for (const auto& start : all_) {
-      if (state[start.get()] == kDone) continue;
+      if (nodes[start.get()].done) continue;
       std::vector<std::pair<const NrbfObject*, std::size_t>> stack{{start.get(), 0}};
-      state[start.get()] = kOpen;
+      nodes[start.get()].open = true;
       while (!stack.empty()) {
         auto& [obj, next] = stack.back();
         if (next == obj->members.size()) {
-          state[obj] = kDone;
+          std::size_t height = 1;
+          for (const auto& m : obj->members)
+            if (const NrbfObject* child = m.value.object().get()) height = std::max(height, nodes[child].height + 1);
+          if (height > limits_.maxDepth + 1) Fail("objects nested too deep");
+          Node& n = nodes[obj];
+          n.open = false;
+          n.done = true;
+          n.height = height;
           stack.pop_back();
           continue;
         }
         const NrbfObject* child = obj->members[next++].value.object().get();
         if (!child) continue;
-        State& s = state[child];
-        if (s == kOpen) Fail("reference cycle");
-        if (s == kNew) {
-          s = kOpen;
+        Node& n = nodes[child];
+        if (n.open) Fail("reference cycle");
+        if (!n.done) {
+          n.open = true;
           stack.push_back({child, 0});
+          if (stack.size() > limits_.maxDepth + 1) Fail("objects nested too deep");
         }
       }
     }
@@ -726,6 +741,24 @@ const NrbfMember* NrbfObject::Find(std::string_view name) const {
   for (const auto& m : members)
     if (m.name == name) return &m;
   return nullptr;
+}
+
+NrbfObject::~NrbfObject() {
+  std::vector<NrbfObjectPtr> last;  // objects no one else holds, their members still to free
+  auto release = [&last](std::vector<NrbfMember>& members) {
+    for (auto& m : members) {
+      NrbfObjectPtr child = m.value.object();
+      if (!child) continue;
+      m.value = NrbfValue();
+      if (child.use_count() == 1) last.push_back(std::move(child));
+    }
+  };
+  release(members);
+  while (!last.empty()) {
+    NrbfObjectPtr obj = std::move(last.back());
+    last.pop_back();
+    release(obj->members);
+  }  // each object goes here with no object members left, so no destructor runs nested
 }
 
 NrbfMember* NrbfObject::Find(std::string_view name) {

@@ -162,6 +162,13 @@ struct NrbfObject {
   NrbfObject() = default;
   NrbfObject(std::string name, std::string lib, bool isValueType = false)
       : className(std::move(name)), library(std::move(lib)), valueType(isValueType) {}
+  NrbfObject(const NrbfObject&) = default;
+  NrbfObject(NrbfObject&&) = default;
+  NrbfObject& operator=(const NrbfObject&) = default;
+  NrbfObject& operator=(NrbfObject&&) = default;
+  // Frees the objects only this one keeps alive without recursing, so a long chain of
+  // references cannot exhaust the stack when it goes.
+  ~NrbfObject();
 
   NrbfObject& Add(std::string name, NrbfMemberType type, NrbfValue value) {
     members.push_back({std::move(name), std::move(type), std::move(value)});
@@ -180,8 +187,8 @@ struct NrbfObject {
 std::vector<std::uint8_t> NrbfWrite(const NrbfValue& root);
 
 struct NrbfLimits {
-  std::size_t maxDepth = 64;          // value objects nested inline
-  std::size_t maxObjects = 100000;    // class and string objects
+  std::size_t maxDepth = 64;          // objects nested, inline or through references
+  std::size_t maxObjects = 10000;     // class and string objects
   std::size_t maxMembers = 1000000;   // members over all objects
   std::size_t maxModelBytes = 64u << 20;  // rough size of the model built
 };

@@ -880,7 +880,11 @@ void Engine::SwitchScene(const SceneEntry& scene) {
   Route::Scene(scene.buildIndex, scene.name);
   SceneInfo info{scene.buildIndex, scene.name};
   auto listeners = sceneListeners_;
-  for (auto& [id, fn] : listeners) Guard("a scene-loaded listener", nullptr, [&] { fn(info); });
+  // Not a structured binding: clang before 16 cannot capture one in a lambda.
+  for (auto& entry : listeners) {
+    auto& fn = entry.second;
+    Guard("a scene-loaded listener", nullptr, [&] { fn(info); });
+  }
 }
 
 SceneInfo Engine::activeScene() const {

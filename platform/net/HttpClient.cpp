@@ -131,6 +131,10 @@ void HttpRequest::SetTimeout(int seconds) {
   if (!sent_) timeoutSeconds_ = std::max(0, seconds);
 }
 
+void HttpRequest::SetMaxReplyBytes(std::size_t bytes) {
+  if (!sent_) maxReplyBytes_ = bytes;
+}
+
 void HttpRequest::SetOnComplete(Callback callback) { onComplete_ = std::move(callback); }
 
 void HttpRequest::Finish(int status, std::string error) {
@@ -180,6 +184,10 @@ void HttpRequest::Abort() {
 std::size_t HttpRequest::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
   auto* r = static_cast<HttpRequest*>(self);
   const std::size_t n = size * count;
+  if (r->maxReplyBytes_ != 0 && n > r->maxReplyBytes_ - std::min(r->maxReplyBytes_, r->reply_.size())) {
+    r->replyTooLarge_ = true;
+    return 0;  // stops the transfer
+  }
   r->reply_.insert(r->reply_.end(), data, data + n);
   return n;
 }
@@ -261,6 +269,9 @@ bool HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
   // Addresses come from settings and replies: never let them reach file:// and friends.
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(r.timeoutSeconds_));
+  // A stated length past the limit is refused before any of the body comes in.
+  if (r.maxReplyBytes_ != 0)
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes_));
   if (r.method_ == HttpMethod::Post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body_.size()));
@@ -316,7 +327,10 @@ std::size_t HttpClient::Poll() {
     long code = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     std::string error;
-    if (result != CURLE_OK) {
+    if (request->replyTooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+      error = "Reply is larger than " + std::to_string(request->maxReplyBytes_) + " bytes";
+      std::vector<std::uint8_t>().swap(request->reply_);
+    } else if (result != CURLE_OK) {
       error = request->errorBuffer_[0] ? std::string(request->errorBuffer_)
                                         : std::string(curl_easy_strerror(result));
     } else if (code >= 400) {

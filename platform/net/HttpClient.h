@@ -39,6 +39,10 @@ class HttpRequest {
   bool SetRequestHeader(std::string_view name, std::string_view value);
   // Client-side time limit in whole seconds for the whole transfer; 0 means none.
   void SetTimeout(int seconds);
+  // The most reply body bytes taken in; past it the transfer stops and fails with "Reply is
+  // larger than N bytes" and no body. 0 means no limit. Only before the request is sent.
+  static constexpr std::size_t kDefaultMaxReplyBytes = 64u << 20;
+  void SetMaxReplyBytes(std::size_t bytes);
   // Runs once, inside HttpClient::Poll(), when the transfer has finished (success or failure).
   // Not run for a request that is aborted.
   void SetOnComplete(Callback callback);
@@ -48,6 +52,7 @@ class HttpRequest {
   const std::string& body() const { return body_; }
   const std::vector<Header>& headers() const { return headers_; }
   int timeout() const { return timeoutSeconds_; }
+  std::size_t maxReplyBytes() const { return maxReplyBytes_; }
 
   bool isSent() const { return sent_; }
   bool isDone() const { return done_; }
@@ -77,6 +82,8 @@ class HttpRequest {
   std::string body_;
   std::vector<Header> headers_;
   int timeoutSeconds_ = 0;
+  std::size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
+  bool replyTooLarge_ = false;
   Callback onComplete_;
 
   bool sent_ = false;

@@ -91,7 +91,9 @@ std::string GameServices::GetUserEmail() const {
 void GameServices::PreUpdate() {
   auto pending = std::move(pending_);
   pending_.clear();
-  for (auto& [callback, result] : pending) {
+  for (auto& entry : pending) {
+    auto& callback = entry.first;  // not a structured binding: clang before 16 cannot capture one
+    auto& result = entry.second;
     if (!callback) continue;
     Engine::Guard("game-services callback", nullptr, [&] { callback(result.first, result.second); });
   }

@@ -47,11 +47,17 @@ void PushMessaging::PreUpdate() {
   // Copies, so a handler may add or remove handlers.
   for (const auto& token : tokens) {
     auto handlers = tokenHandlers_;
-    for (auto& [id, handler] : handlers) Engine::Guard("push token handler", nullptr, [&] { handler(token); });
+    for (auto& entry : handlers) {
+      auto& handler = entry.second;  // not a structured binding: clang before 16 cannot capture one
+      Engine::Guard("push token handler", nullptr, [&] { handler(token); });
+    }
   }
   for (const auto& message : messages) {
     auto handlers = messageHandlers_;
-    for (auto& [id, handler] : handlers) Engine::Guard("push message handler", nullptr, [&] { handler(message); });
+    for (auto& entry : handlers) {
+      auto& handler = entry.second;
+      Engine::Guard("push message handler", nullptr, [&] { handler(message); });
+    }
   }
 }
 

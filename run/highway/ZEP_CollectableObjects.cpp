@@ -29,7 +29,7 @@ void ZEP_CollectableObjects::Start() {
 
 Coroutine ZEP_CollectableObjects::Spin() {
   while (true) {
-    co_await WaitForSeconds(0.04f);
+    co_await WaitForSeconds{0.04f};
     if (!player)
       if (GameObject* p = GameObject::FindWithTag("Player")) player = p->transform();
     if (!player) continue;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/data/Json.h"
 #include "servers/backend/OperationHelpers.h"
 #include "servers/backend/PackedText.h"
 #include "servers/backend/ServerClock.h"
@@ -240,8 +241,10 @@ Reply BackendServer::Dispatch(const HttpRequest& req, std::string operation) {
 
   call.query = req.query;
   if (call.verb == "POST") {
-    call.body = Json::parse(req.body, nullptr, false);
-    if (call.body.is_discarded()) return Reply::Fail(400, "Request body is not JSON");
+    std::string problem;
+    auto body = eng::ParseJson(req.body, &problem);
+    if (!body) return Reply::Fail(400, "Request body is " + problem);
+    call.body = std::move(*body);
   }
   const std::string* secretKey = req.Header("SecretKey");
   if (secretKey) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/Base64.h"
+#include "platform/data/Json.h"
 
 namespace srv {
 namespace {
@@ -84,9 +85,9 @@ std::optional<IdTokenClaims> SharedSecretIdTokenVerifier::Verify(std::string_vie
   const auto header = FromBase64Url(idToken.substr(0, firstDot));
   const auto payloadText = FromBase64Url(idToken.substr(firstDot + 1, secondDot - firstDot - 1));
   if (!header || !payloadText) return std::nullopt;
-  const Json head = Json::parse(*header, nullptr, false);
+  const Json head = Json(eng::ParseJson(*header).value_or(eng::Json()));
   if (!head.is_object() || head.value("alg", Json()) != "HS256") return std::nullopt;
-  const Json payload = Json::parse(*payloadText, nullptr, false);
+  const Json payload = Json(eng::ParseJson(*payloadText).value_or(eng::Json()));
   if (!payload.is_object()) return std::nullopt;
 
   IdTokenClaims claims;

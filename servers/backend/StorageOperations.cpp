@@ -1,6 +1,7 @@
 // Player parameters and the cloud record.
 #include <limits>
 
+#include "platform/data/Json.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/OperationHelpers.h"
 
@@ -153,7 +154,7 @@ Reply BackendServer::SetCloudRecord(const OperationCall& call) {
   if (text.size() > kMaxCloudRecordBytes)
     return Reply::Fail(400, "Data is larger than " + std::to_string(kMaxCloudRecordBytes) +
                                 " bytes");
-  const Json record = Json::parse(text, nullptr, false);
+  const Json record = eng::ParseJson(text).value_or(Json());
   if (!record.is_object()) return Reply::Fail(400, "Data must hold a JSON object");
   if (!database_->SetCloudRecord(call.caller->id, record.dump())) return ops::DatabaseFailed();
   return Reply::Ok("Saved");

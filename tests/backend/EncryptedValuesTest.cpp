@@ -84,4 +84,16 @@ TEST_F(AesKitValues, TheOneArgumentFormsUseTheKitsGameId) {
   EXPECT_EQ(AES::Decrypt(""), "");
 }
 
+TEST_F(AesKitValues, ThePasswordIsASettingWhoseEmptyDefaultIsTheGameId) {
+  engine().BeginBuild();
+  eng::GameObject::Create("kit")->AddComponent<KelvraSDK::KelvraKit>()->GameID = 4711;
+  engine().EndBuild();
+  const std::string stored = AES::Encrypt("token");  // as written by every earlier build
+  AES::_PASSWORD = "build-own-password";
+  EXPECT_EQ(AES::Encrypt("token"), AES::Encrypt("token", "build-own-password", "", ""));
+  EXPECT_NE(AES::Decrypt(stored), "token");
+  AES::_PASSWORD.clear();
+  EXPECT_EQ(AES::Decrypt(stored), "token");
+}
+
 }  // namespace

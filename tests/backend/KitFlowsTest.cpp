@@ -289,4 +289,16 @@ TEST_F(KitFlowsTest, CloudRecordRoundTrip) {
   EXPECT_EQ(eng::DumpJson(fetched.response->ToJson()), eng::DumpJson(data.ToJson()));
 }
 
+TEST_F(KitFlowsTest, CloudRecordWithQuotesBackslashesAndControlCharactersReadsBackByteForByte) {
+  GuestOn("cloud-text-device");
+  PlayerData data;
+  data.GameVersion = "say \"hi\" \\ C:\\path\\n\ttab\nline\r\\\"}\",\"totalpage\":1";
+  data.DeviceId = "cloud-text-device";
+  auto saved = Await<std::string>([&](auto cb) { kit().SaveAndPostLocalDataWithRemote(data, cb, true, true, true); });
+  ASSERT_TRUE(saved.status) << saved.message;
+  auto fetched = Await<PlayerData>([&](auto cb) { kit().FetchCloudModel(cb); });
+  ASSERT_TRUE(fetched.status) << fetched.message;
+  EXPECT_EQ(fetched.response->GameVersion, data.GameVersion);
+}
+
 }  // namespace

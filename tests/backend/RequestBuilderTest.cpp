@@ -108,12 +108,14 @@ TEST_F(BuilderTest, HeadersAndTheAccessToken) {
   ASSERT_TRUE(Header(*core->request, "SecretKey"));
   EXPECT_EQ(*Header(*core->request, "SecretKey"), "token-abc");
   EXPECT_EQ(*Header(*core->request, "DeviceName"), "Phone Model 7");
+  EXPECT_TRUE(Header(*core->request, "DeviceId"));
   eng::SystemInfo::deviceName = "Linux";
   // An absolute address on another host never gets the token.
   for (const char* elsewhere : {"http://geo.example/json", "https://127.0.0.1:9/x", "http://127.0.0.1:10/x",
                                 "http://127.0.0.1:9@evil.example/x"}) {
     auto other = RequestBuilder(std::string(elsewhere)).Method(Verb::GET).Build<std::string>(false, true, true, nullptr);
     EXPECT_FALSE(Header(*other->request, "SecretKey")) << elsewhere;
+    EXPECT_FALSE(Header(*other->request, "DeviceId")) << elsewhere;  // the guest sign-in trusts it alone
     EXPECT_TRUE(Header(*other->request, "UniqueIdentify"));
   }
 }
@@ -148,6 +150,34 @@ TEST(SecretFields, MaskedAtAnyDepthInTextsAndQueries) {
   EXPECT_EQ(SecretFields::MaskUrl("http://h/a?code=1&x=2&Old%50assword=3&OAuthToken"),
             "http://h/a?code=***&x=2&Old%50assword=***&OAuthToken");
   EXPECT_EQ(SecretFields::MaskUrl("http://h/a/"), "http://h/a/");
+}
+
+TEST(SecretFields, MaskingADeepValueStopsAtTheDepthBoundAndHidesWhatLiesBelow) {
+  eng::Json deep = eng::Json::object({{"Password", "p"}});
+  for (int i = 0; i < 100000; ++i) deep = eng::Json::array({std::move(deep)});
+  const eng::Json masked = SecretFields::Mask(deep);
+  const eng::Json* at = &masked;
+  int levels = 0;
+  while (at->is_array()) {
+    at = &(*at)[0];
+    ++levels;
+  }
+  EXPECT_EQ(levels, eng::kJsonMaxDepth);
+  EXPECT_EQ(*at, SecretFields::kMask);
+
+  // Texts inside texts share the one bound.
+  std::string text = R"({"Code":"s3cr3t"})";
+  for (int i = 0; i < 10; ++i) {  // 10 texts of 7 levels each: past the bound in all
+    eng::Json level = text;
+    for (int j = 0; j < 7; ++j) level = eng::Json::array({std::move(level)});
+    text = eng::DumpJson(level);
+  }
+  const std::string maskedText = SecretFields::MaskBody(text);
+  EXPECT_EQ(maskedText.find("s3cr3t"), std::string::npos);
+  EXPECT_NE(maskedText.find(SecretFields::kMask), std::string::npos);
+
+  const std::string hostile = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(SecretFields::MaskBody(hostile), hostile);
 }
 
 }  // namespace

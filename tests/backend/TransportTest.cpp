@@ -162,7 +162,8 @@ TEST_F(TransportTest, SecretsNeverReachTheLog) {
 
   const std::string all = log.Joined();
   for (const std::string& secret : {token, std::string("pw-secret-1"), std::string("oauth-secret-2"),
-                                    std::string("code-secret-3"), std::string("\"GameKey\":4711")})
+                                    std::string("code-secret-3"), std::string("\"GameKey\":4711"),
+                                    eng::SystemInfo::deviceUniqueIdentifier})
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
   EXPECT_TRUE(log.Contains(R"("GameKey":"***")"));
   EXPECT_TRUE(log.Contains(R"("SecretKey":"***")"));  // in the sign-in reply

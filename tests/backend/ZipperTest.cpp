@@ -77,6 +77,20 @@ TEST(Zipper, TheAnnouncedLengthIsBounded) {
   }
 }
 
+TEST(Zipper, AnOversizedPackedTextIsAClearErrorAtAFewMiB) {
+  // Real payloads: one right at the bound unpacks, one byte more is refused before decoding.
+  const std::string atLimit(Zipper::maxUnpackedBytes, 'a');
+  EXPECT_EQ(Zipper::UnzipString(Zipper::ZipString(atLimit)), atLimit);
+  std::string error;
+  EXPECT_FALSE(Zipper::UnzipString(Zipper::ZipString(atLimit + "a"), &error));
+  EXPECT_EQ(error, "the packed length 4194305 is above the limit of 4194304 bytes");
+  // A few hundred characters that would unpack to 64 MiB.
+  const std::string bomb = Zipper::ZipString(std::string(64u << 20, 'z'));
+  EXPECT_LT(bomb.size(), 1000u);
+  EXPECT_FALSE(Zipper::UnzipString(bomb, &error));
+  EXPECT_EQ(error, "the packed length 67108864 is above the limit of 4194304 bytes");
+}
+
 TEST(Zipper, RecordsAndFiles) {
   datatest::TempDir dir;
   const std::string packed = Zipper::ZipString(R"({"HeadVersion":1.5,"BanMessage":"","Extra":3})");

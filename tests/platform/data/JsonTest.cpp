@@ -64,6 +64,38 @@ TEST(Json, ParseRejectsMalformedTextWithoutThrowing) {
   EXPECT_TRUE(ParseJson("\xEF\xBB\xBF{}"));  // a leading byte-order mark is fine
 }
 
+std::string Nested(int levels, char open = '[', char close = ']') {
+  return std::string(levels, open) + std::string(levels, close);
+}
+
+TEST(Json, ParseRefusesNestingPastTheDepthLimitWithAClearProblem) {
+  std::string problem;
+  EXPECT_TRUE(ParseJson(Nested(eng::kJsonMaxDepth), &problem)) << problem;
+  // 100,000 levels in 200 KB: refused at level 65, before anything that deep is built.
+  for (int levels : {eng::kJsonMaxDepth + 1, 100000}) {
+    problem.clear();
+    EXPECT_FALSE(ParseJson(Nested(levels), &problem));
+    EXPECT_EQ(problem, "nested deeper than 64 levels");
+  }
+  std::string objects;
+  for (int i = 0; i < 100000; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(100000, '}');
+  EXPECT_FALSE(ParseJson(objects, &problem));
+  EXPECT_EQ(problem, "nested deeper than 64 levels");
+  EXPECT_FALSE(ParseJson("[1,", &problem));
+  EXPECT_EQ(problem, "not JSON");
+  // Brackets inside text values are no nesting.
+  EXPECT_TRUE(ParseJson("[\"" + Nested(1000) + "\"]"));
+}
+
+TEST(Json, DepthCheckWalksAnyValueWithoutRecursing) {
+  EXPECT_TRUE(eng::JsonDepthWithin(Json(3)));
+  EXPECT_TRUE(eng::JsonDepthWithin(*ParseJson(Nested(64))));
+  EXPECT_FALSE(eng::JsonDepthWithin(*ParseJson(Nested(5)), 4));
+  EXPECT_TRUE(eng::JsonDepthWithin(*ParseJson(R"({"a":[1,{"b":[]}],"c":{}})"), 4));
+  EXPECT_FALSE(eng::JsonDepthWithin(*ParseJson(R"({"a":[1,{"b":[[]]}],"c":{}})"), 4));
+}
+
 TEST(Json, WritesMembersInInsertionOrderCompactly) {
   Json j = Json::object();
   j["Lvl"] = 3;

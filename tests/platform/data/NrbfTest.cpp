@@ -369,6 +369,40 @@ TEST(Nrbf, LimitsHold) {
   EXPECT_EQ(NrbfRead(bytes, small).error, "graph too large");
 }
 
+// `length` objects, each referring to the next.
+NrbfObjectPtr Chain(int length) {
+  NrbfObjectPtr head;
+  for (int i = 0; i < length; ++i) {
+    auto node = Obj("Node");
+    node->Add("next", T::Class("Node", "Game"), head ? NrbfValue(head) : NrbfValue());
+    head = std::move(node);
+  }
+  return head;
+}
+
+TEST(Nrbf, ALongReferenceChainIsRefusedAndLongChainsFreeWithoutRecursion) {
+  EXPECT_TRUE(NrbfRead(NrbfWrite(NrbfValue(Chain(60)))).ok());
+  // 99,000 objects in about 1.4 MB: refused by the object count, and by the depth bound when
+  // the count would allow it.
+  const Bytes chain = NrbfWrite(NrbfValue(Chain(99000)));
+  EXPECT_EQ(NrbfRead(chain).error, "too many objects");
+  eng::NrbfLimits many;
+  many.maxObjects = 200000;
+  EXPECT_EQ(NrbfRead(chain, many).error, "objects nested too deep");
+  // Past the object count even as a flat graph.
+  auto wide = Obj("Wide");
+  for (int i = 0; i < 20000; ++i) wide->Add("m" + std::to_string(i), T::Class("Node", "Game"), Obj("Node"));
+  EXPECT_EQ(NrbfRead(NrbfWrite(NrbfValue(wide))).error, "too many objects");
+
+  // With the bounds lifted the whole chain reads, and it and the result free without a crash.
+  many.maxDepth = 200000;
+  auto read = NrbfRead(chain, many);
+  ASSERT_TRUE(read.ok()) << read.error;
+  int length = 0;
+  for (auto at = read.root.object(); at; at = at->Get("next").object()) ++length;
+  EXPECT_EQ(length, 99000);
+}
+
 TEST(Nrbf, RandomDamageNeverCrashes) {
   const Bytes good = NrbfWrite(NrbfValue(ProfileLike("avatar text")));
   std::mt19937 rng(1234);

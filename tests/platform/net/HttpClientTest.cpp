@@ -35,6 +35,20 @@ class TestServer {
     server_.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string("\x00\x01\xff\xfe" "abc", 7), "application/octet-stream");
     });
+    // 1000 bytes, with a stated length or in chunks of 100.
+    server_.Get("/sized", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(1000, 'x'), "text/plain");
+    });
+    server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+        if (sent == 10) {
+          sink.done();
+          return true;
+        }
+        ++sent;
+        return sink.write(std::string(100, 'y').data(), 100);
+      });
+    });
     server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1300));
       res.set_content("late", "text/plain");
@@ -232,6 +246,31 @@ TEST(HttpClient, ReplyBytesAreKeptExactly) {
   const std::vector<std::uint8_t> expected = {0x00, 0x01, 0xff, 0xfe, 'a', 'b', 'c'};
   EXPECT_EQ(request->bytes(), expected);
   EXPECT_EQ(request->text().size(), 7u);
+}
+
+TEST(HttpClient, AReplyPastItsSizeLimitFailsClearlyWithNoBody) {
+  TestServer server;
+  HttpClient client;
+  struct Case {
+    const char* path;
+    std::size_t limit;
+    bool fits;
+  };
+  for (const Case& c : {Case{"/sized", 1000, true}, Case{"/sized", 999, false}, Case{"/chunked", 1000, true},
+                        Case{"/chunked", 250, false}, Case{"/chunked", 0, true}}) {
+    auto request = HttpRequest::Get(server.url(c.path));
+    request->SetMaxReplyBytes(c.limit);
+    client.Send(request);
+    ASSERT_TRUE(PumpUntilDone(client, *request)) << c.path;
+    if (c.fits) {
+      EXPECT_FALSE(request->hasError()) << c.path << " " << request->error();
+      EXPECT_EQ(request->bytes().size(), 1000u);
+    } else {
+      EXPECT_EQ(request->error(), "Reply is larger than " + std::to_string(c.limit) + " bytes") << c.path;
+      EXPECT_TRUE(request->bytes().empty());
+    }
+  }
+  EXPECT_EQ(HttpRequest::Get("http://127.0.0.1/")->maxReplyBytes(), HttpRequest::kDefaultMaxReplyBytes);
 }
 
 TEST(HttpClient, TimeLimitEndsATransferThatIsNeverAnswered) {
