@@ -89,6 +89,13 @@ void KelvraKit::UpdateProfileData(UserModel& Profile) {
 std::optional<UserModel> KelvraKit::getLocalProfileData() { return UserModel::GetCurrentUser(); }
 
 void KelvraKit::LogOut() {
+  // The server forgets this sign-in's access token too, so a copy of it opens nothing later.
+  // Sent with the headers of the sign-in it ends, before they are cleared; nobody waits for it.
+  if (!GetAuthToken().empty()) {
+    RequestBuilder builder = Core(Verb::POST, {"user", "logout"});
+    builder.AddParam("GameKey", GameID);
+    builder.Build<std::string>(true, false, false, nullptr);
+  }
   for (const auto* key : {&PREFS_SECRET_KEY, &PREFS_PROFILE_DATA, &PREFS_USER_ID, &PREFS_CLOUD_DATA,
                           &PREFS_FCM_TOKEN})
     eng::PlayerPrefs::DeleteKey(*key);

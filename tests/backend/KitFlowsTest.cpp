@@ -214,6 +214,20 @@ TEST_F(KitFlowsTest, SignInsGiveOneAccountEach) {
   EXPECT_EQ(claims->subject, "player-77");
 }
 
+TEST_F(KitFlowsTest, LogOutRevokesTheAccessTokenOnTheServer) {
+  GuestOn("leaving-device");
+  const std::string token = kit().GetAuthToken();
+  ASSERT_FALSE(token.empty());
+  kit().LogOut();
+  EXPECT_FALSE(kit().isAuthenticated());
+  ASSERT_TRUE(WaitFor([&] { return ServerSaw("user/logout"); }));
+  // A kept copy of the old token is refused as signed out.
+  kit().UpdateUserToken(token);
+  auto me = Await<UserModel>([&](auto cb) { kit().FetchProfileData(cb); });
+  EXPECT_FALSE(me.status);
+  EXPECT_EQ(me.code, 401);
+}
+
 TEST_F(KitFlowsTest, GameServicesSwitches) {
   auto& services = eng::GameServices::Current();
   services.account = {"p1", "p1@example.com", "One"};
@@ -260,9 +274,10 @@ TEST_F(KitFlowsTest, ProfileUpdateAndFetch) {
   EXPECT_EQ(seenInCallback->Nickname, "Neo");
   EXPECT_TRUE(kit().isAuthenticated());  // a reply without a token keeps the stored one
 
-  // A token typed in on another install recovers the account.
+  // A token typed in on another install recovers the account (this install keeps its sign-in:
+  // a log-out would revoke the token).
   const std::string token = kit().GetAuthToken();
-  kit().LogOut();
+  kit().UpdateUserToken("");
   auto recovered = Await<UserModel>([&](auto cb) { kit().RecoverGuest("  " + token + "\n", cb); });
   ASSERT_TRUE(recovered.status) << recovered.message;
   EXPECT_EQ(recovered.response->Id, guest.Id);
