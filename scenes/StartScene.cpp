@@ -22,6 +22,7 @@
 #include "shell/menu/LoginMenu.h"
 #include "shell/start/InitCheckVersion.h"
 #include "shell/start/InstanceManager.h"
+#include "shell/telemetry/GA_Helper.h"
 #include "uikit/menus/MenuManager.h"
 #include "uikit/utilities/SmallComponents.h"
 
@@ -192,6 +193,7 @@ void BuildServices(GameObject& root) {
   root.AddComponent<KelvraSDK::ServerAccess>();
   root.AddComponent<KelvraSDK::ParameterHelper>();
   root.AddComponent<InstanceManager>();
+  root.AddComponent<GA_Helper>();
   root.AddComponent<UserDataInit>();
   root.AddComponent<DontDestroy>();
 }
