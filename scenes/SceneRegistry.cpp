@@ -2,6 +2,7 @@
 
 #include "devtools/testsdk/TestSdkScene.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/IntroScene.h"
 #include "scenes/StartScene.h"
 #include "uikit/utilities/UIToolkitAdditions.h"
 
@@ -15,7 +16,7 @@ void RegisterAll(eng::Engine& engine) {
   RegisterStart(engine);
   engine.RegisterScene(1, "NewMenu", [] {});
   RegisterGameplay(engine);
-  engine.RegisterScene(3, "Intro", [] {});
+  RegisterIntro(engine);
   engine.RegisterScene(kTestSdkSceneIndex, devtools::TestSdkScene::kName, devtools::TestSdkScene::Build);
 }
 
