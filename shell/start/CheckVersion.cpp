@@ -217,6 +217,7 @@ void CheckVersion::CheckVersionResponse(int download, bool status, const std::op
     // whose close asks again.
     routePending_ = false;
     if (SignedIn() && InStartScene() && InitCheckVersion::instance) {
+      if (StartSceneManager* screen = StartScreen()) screen->hideLoading();
       InitCheckVersion::instance->LoadMainScene();
       return;
     }
