@@ -24,7 +24,10 @@
 #include "shell/start/InitCheckVersion.h"
 #include "shell/start/InstanceManager.h"
 #include "shell/start/StartSceneManager.h"
+#include "shell/telemetry/AnalyticsController.h"
 #include "shell/telemetry/GA_Helper.h"
+#include "shell/telemetry/InitCrashlytics.h"
+#include "shell/telemetry/InitFirebaseMesseging.h"
 #include "uikit/menus/MenuManager.h"
 #include "uikit/utilities/SmallComponents.h"
 
@@ -196,6 +199,9 @@ void BuildServices(GameObject& root) {
   root.AddComponent<KelvraSDK::ParameterHelper>();
   root.AddComponent<InstanceManager>();
   root.AddComponent<GA_Helper>();
+  root.AddComponent<InitFirebaseMesseging>();
+  root.AddComponent<AnalyticsController>();
+  root.AddComponent<InitCrashlytics>();
   root.AddComponent<CheckVersion>();
   root.AddComponent<UserDataInit>();
   root.AddComponent<DontDestroy>();

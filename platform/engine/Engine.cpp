@@ -52,6 +52,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 }
 
 Engine::~Engine() {
+  // Continuations posted for this engine's objects have nobody to run for.
+  MainThread::Clear();
   // Everything dies as if its scene were unloaded, then the systems go.
   std::vector<GameObject*> roots;
   for (auto& o : objects_)

@@ -14,6 +14,7 @@
 #include "shell/profile/Profile.h"
 #include "shell/start/InitCheckVersion.h"
 #include "shell/start/StartSceneManager.h"
+#include "shell/telemetry/AnalyticsController.h"
 
 using namespace eng;
 
@@ -118,6 +119,7 @@ void CheckVersion::Start() {
     isGoogleLogin = PlayerPrefs::GetInt("GoogleLogin") == 1;
     _isLogin = isGuestLogin || isGoogleLogin;
     if (CheckVersion* self = Instance()) self->CheckVersionData();
+    if (AnalyticsController* analytics = AnalyticsController::_instance.get()) analytics->AnalyticsLogin();
   } catch (const std::exception& e) {
     Debug::Log(std::string("checkversion Error ") + e.what());
   }

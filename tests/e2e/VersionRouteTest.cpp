@@ -9,6 +9,7 @@
 
 #include "GameProcess.h"
 #include "platform/data/Json.h"
+#include "servers/backend/BackendDatabase.h"
 #include "servers/backend/BackendServer.h"
 #include "support/EngineFixture.h"
 
@@ -75,6 +76,40 @@ TEST_F(VersionRoute, AFirstColdStartShowsTheIntroThenTheLoginAndFillsThePlayChar
   for (auto at = out.find("Asked url="); at != std::string::npos; at = out.find("Asked url=", at + 1))
     if (out.substr(at, out.find('\n', at) - at).find("InGameData.zip") != std::string::npos) ++versionAsks;
   EXPECT_EQ(versionAsks, 1) << out;
+  std::ifstream analytics(dataDir_ + "/analytics.jsonl");
+  std::string events((std::istreambuf_iterator<char>(analytics)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(events, "{\"event\":\"login\"}\n");
+}
+
+TEST_F(VersionRoute, APushTokenReachesTheBackendOnceAndNoLogOrFileOfTheGameHoldsIt) {
+  SignIn();
+  const std::string out = Run({"--log", "--push-token", "tok-123"}, "4");
+  EXPECT_TRUE(Has(out, "scene 1 (NewMenu)")) << out;
+  EXPECT_FALSE(Has(out, "tok-123")) << out;
+  {
+    eng::Json prefs;
+    std::ifstream in(dataDir_ + "/prefs.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    prefs = eng::ParseJson(text).value_or(eng::Json::object());
+    const std::int64_t account = prefs["kelvra_current_user_id"]["value"].get<std::int64_t>();
+    srv::BackendDatabase db(dataDir_ + "/backend.db");
+    std::optional<std::string> stored;
+    ASSERT_TRUE(db.ReadPushToken(account, stored));
+    EXPECT_EQ(stored, "tok-123");
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir_)) {
+    if (!entry.is_regular_file() || entry.path().filename().string().rfind("backend.db", 0) == 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(Has(bytes, "tok-123")) << entry.path();
+  }
+}
+
+TEST_F(VersionRoute, ARequestRefusedByAClosedPortPrintsTheFailureReportLine) {
+  // The version request fails at once; its report line names address, delay and method.
+  const std::string out = Run({"--log", "--backend-url", "http://127.0.0.1:1/"}, "2");
+  EXPECT_TRUE(Has(out, "<color=#FF5733>Http Request Failed: http://127.0.0.1:1/InGameData.zip | Delay:")) << out;
+  EXPECT_TRUE(Has(out, "panel: connection error")) << out;
 }
 
 TEST_F(VersionRoute, APublishedHigherVersionAsksForTheUpdateAndItsButtonOpensTheStorePage) {
