@@ -12,6 +12,7 @@
 #include "platform/ui/canvas/Button.h"
 #include "platform/ui/canvas/Canvas.h"
 #include "platform/ui/canvas/Image.h"
+#include "platform/ui/canvas/InputField.h"
 #include "platform/ui/canvas/Text.h"
 #include "platform/text/Localization.h"
 #include "scenes/templates/UiParts.h"
@@ -267,6 +268,19 @@ void BuildStartScreen() {
       ->onClick.AddListener([screen = Ref<StartSceneManager>(screen)] {
         if (screen) screen->CloseGame(false);
       });
+
+  screen->changeNamePanel = Page(canvas, "changeNamePanel", Term("ChangeNickName"));
+  GameObject* namePanel = screen->changeNamePanel->transform()->Find("Panel")->gameObject();
+  GameObject* fieldObj = UiChild(namePanel, "changeNameField", {0.5f, 0.5f}, {0, 10}, {460, 64});
+  auto* fieldImage = Fill(fieldObj, Color(1, 1, 1, 1));
+  auto* field = fieldObj->AddComponent<InputField>();
+  field->targetGraphic = fieldImage;
+  Text* fieldText = Label(fieldObj, "Text", "", {}, {440, 64}, 28);
+  fieldText->setColor(Color(0.1f, 0.1f, 0.1f, 1));
+  field->textComponent = fieldText;
+  screen->changeNameField = field;
+  MakeButton(namePanel, "ChangeName", {0, -90}, kDialogButton, kButton, nullptr, "OK")
+      ->onClick.AddListener(Call(screen, &StartSceneManager::ChangeName));
 
   // The language marks (top corner) and the two choices the first press opens.
   auto languageButton = [&](const std::string& name, const std::string& caption, Vector2 pos,

@@ -6,6 +6,8 @@
 #include "platform/engine/Route.h"
 #include "platform/text/Localization.h"
 #include "platform/tween/DOTween.h"
+#include "shell/UserDataInit.h"
+#include "shell/profile/Profile.h"
 #include "shell/start/CheckVersion.h"
 #include "shell/start/InitCheckVersion.h"
 
@@ -177,4 +179,93 @@ void StartSceneManager::ShowLanguageMarks() {
 void StartSceneManager::CloseGame(bool close) {
   if (close) Application::Quit();
   else Show(closePanel, false);
+}
+
+std::optional<std::string> StartSceneManager::CleanNickname(std::string_view raw) {
+  std::string kept;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < raw.size();) {
+    const unsigned char c = static_cast<unsigned char>(raw[i]);
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + length > raw.size()) length = raw.size() - i;
+    const std::string_view ch = raw.substr(i, length);
+    i += length;
+    const bool control = (length == 1 && (c < 0x20 || c == 0x7F)) ||
+                         (length == 2 && c == 0xC2 && static_cast<unsigned char>(ch[1]) < 0xA0) ||
+                         (length == 1 && c >= 0x80);  // a stray byte of a broken sequence
+    if (control) continue;
+    kept += ch;
+    ++characters;
+  }
+  const std::size_t first = kept.find_first_not_of(' ');
+  if (first == std::string::npos) return std::nullopt;
+  kept = kept.substr(first, kept.find_last_not_of(' ') - first + 1);
+  // Cut by characters, never inside one.
+  std::string cut;
+  characters = 0;
+  for (std::size_t i = 0; i < kept.size() && characters < kMaxNicknameCharacters; ++characters) {
+    const unsigned char c = static_cast<unsigned char>(kept[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+    cut += kept.substr(i, length);
+    i += length;
+  }
+  const std::size_t last = cut.find_last_not_of(' ');
+  return cut.substr(0, last + 1);
+}
+
+void StartSceneManager::ChangeNamePanel() {
+  Show(changeNamePanel, true);
+  Route::Panel("change name");
+}
+
+void StartSceneManager::ChangeName() {
+  Show(changeNamePanel, false);
+  if (nicknamePending_) return;
+  Profile& profile = Profile::Instance();
+  const std::string problem = Localization::Instance().GetTranslation("HaveProblem", true);
+  KelvraSDK::KelvraKit* kit = KelvraSDK::KelvraKit::Instance();
+  if (!profile.Offline || !kit) {
+    ShowErrorMessage(problem);  // nobody to rename yet
+    return;
+  }
+  UserDataInit* data = UserDataInit::instance.get();
+  const int counter = data ? data->nickNameCounter : profile.Offline->NickNameCounter->LocalValue;
+  if (counter >= kMaxNicknameChanges) {
+    profile.UpdateAndSaveOffline();
+    return;
+  }
+  const std::optional<std::string> name = CleanNickname(changeNameField ? changeNameField->text() : "");
+  if (!name) {
+    ShowErrorMessage(problem);
+    return;
+  }
+  nicknamePending_ = true;
+  Ref<StartSceneManager> self(this);
+  // Empty password fields: only the nickname changes.
+  kit->UpdateProfile(*name, "", "",
+                     [self, name = *name](bool status, const std::optional<KelvraSDK::UserModel>& user,
+                                          const std::string& message, int code) {
+                       if (self) self->ChangeNickNameCallBack(name, status, user, message, code);
+                     });
+}
+
+void StartSceneManager::ChangeNickNameCallBack(const std::string& name, bool status,
+                                               const std::optional<KelvraSDK::UserModel>& user,
+                                               const std::string& message, int code) {
+  nicknamePending_ = false;
+  Profile& profile = Profile::Instance();
+  KelvraSDK::KelvraKit* kit = KelvraSDK::KelvraKit::Instance();
+  if (kit) profile.User = kit->getLocalProfileData();
+  if (!status || !profile.Offline) {
+    ShowErrorMessage(Localization::Instance().GetTranslation("HaveProblem", true));
+    return;
+  }
+  UserDataInit::playerNickName = name;
+  profile.Offline->PlayerNickName->LocalValue = name;
+  if (profile.User) profile.User->Nickname = name;
+  UserDataInit* data = UserDataInit::instance.get();
+  const int counter = (data ? data->nickNameCounter : profile.Offline->NickNameCounter->LocalValue) + 1;
+  if (data) data->nickNameCounter = counter;
+  profile.Offline->NickNameCounter->LocalValue = counter;
+  profile.UpdateAndSaveOffline();
 }
