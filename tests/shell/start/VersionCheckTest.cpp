@@ -163,6 +163,7 @@ TEST_F(VersionCheck, OnlyTheFirstAnswerOfADownloadRoutesAndBadRecordsCountAsFail
     v->CheckVersionResponse(v->download(), true, data, "", 200);
     EXPECT_TRUE(Saw("panel: connection error")) << data;
     EXPECT_FALSE(Saw("scene 3")) << data;
+    Frames(2);  // the cover's destroy runs before the next load
   }
 }
 
