@@ -1,5 +1,5 @@
 // The intro's four slides: the step timing, the glide, the end of the intro, the store
-// flavour's automatic advance and its way out.
+// flavour's automatic advance and its way out; the flavour switch of the canvases.
 #include <gtest/gtest.h>
 
 #include "platform/engine/PlayerPrefs.h"
@@ -8,6 +8,7 @@
 #include "shell/intro/ChangeText.h"
 #include "shell/intro/Pre_Next.h"
 #include "shell/start/CheckVersion.h"
+#include "shell/start/Googlestate.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -139,6 +140,26 @@ TEST_F(IntroSlides, ASlideItemWithoutItsTextChildrenIsSkipped) {
   text->diable();
   Seconds(1.2f);
   EXPECT_FALSE(slide->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IntroSlides, TheFlavourSwitchHidesTheOtherFlavoursCanvas) {
+  for (bool store : {false, true}) {
+    CheckVersion* version = Version(store);
+    GameObject* common = GameObject::Create("common");
+    GameObject* google = GameObject::Create("google");
+    auto* flavour = GameObject::Create("Flavour")->AddComponent<Googlestate>();
+    flavour->commonCanvas = common;
+    flavour->googleCanvas = google;
+    Frames(1);
+    EXPECT_EQ(common->activeSelf(), !store);
+    EXPECT_EQ(google->activeSelf(), store);
+    Engine::current().DestroyImmediate(version->gameObject());
+    Frames(1);
+  }
 }
 
 }  // namespace
