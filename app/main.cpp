@@ -21,6 +21,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Route.h"
 #include "platform/services/GameServicesSwitch.h"
+#include "platform/services/PushMessaging.h"
 #include "platform/services/Reachability.h"
 #include "platform/text/Localization.h"
 #include "run/ZEP_GameplayHandler.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
   cli.add_option("--game-services", gameServices,
                  "The game-services sign-in stand-in: ok, fail, noemail or nonetwork (default: no account)")
       ->check(CLI::IsMember({"ok", "fail", "noemail", "nonetwork"}));
+  std::string pushToken;
+  cli.add_option("--push-token", pushToken, "A push token the push service hands the game at start, as the phone's would");
   // ---- end of the tester's switches ----
   std::string roomUrl;
   app::AddRoomUrlOption(cli, roomUrl);
@@ -188,6 +191,8 @@ int main(int argc, char** argv) {
       if (!eng::PlayerPrefs::HasKey("LeftGames")) eng::PlayerPrefs::SetInt("LeftGames", 6);
     }
     if (!engine.LoadSceneNow(scene)) return 2;
+    // After the scene's services subscribed; the handlers hear it at the next frame.
+    if (!pushToken.empty()) engine.System<eng::PushMessaging>().DeliverToken(pushToken);
     // The tester's taps, in a window as well as headless (gone before the engine).
     app::ButtonTapper tapper;
     for (auto& tap : taps) tapper.Add(std::move(tap));

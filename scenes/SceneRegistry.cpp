@@ -3,6 +3,7 @@
 #include "devtools/template/ShowroomScene.h"
 #include "devtools/testsdk/TestSdkScene.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/IntroScene.h"
 #include "scenes/StartScene.h"
 #include "uikit/utilities/UIToolkitAdditions.h"
 
@@ -16,7 +17,7 @@ void RegisterAll(eng::Engine& engine) {
   RegisterStart(engine);
   engine.RegisterScene(1, "NewMenu", [] {});
   RegisterGameplay(engine);
-  engine.RegisterScene(3, "Intro", [] {});
+  RegisterIntro(engine);
   engine.RegisterScene(kTestSdkSceneIndex, devtools::TestSdkScene::kName, devtools::TestSdkScene::Build);
   engine.RegisterScene(kShowroomSceneIndex, devtools::ShowroomScene::kName, devtools::ShowroomScene::Build);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/canvas/Button.h"
 #include "platform/ui/canvas/Canvas.h"
 #include "platform/ui/canvas/Image.h"
+#include "platform/ui/canvas/InputField.h"
 #include "platform/ui/canvas/Text.h"
 #include "platform/text/Localization.h"
 #include "scenes/templates/UiParts.h"
@@ -20,8 +21,14 @@
 #include "shell/menu/DialogMenu.h"
 #include "shell/menu/LoadingMenu.h"
 #include "shell/menu/LoginMenu.h"
+#include "shell/start/CheckVersion.h"
 #include "shell/start/InitCheckVersion.h"
 #include "shell/start/InstanceManager.h"
+#include "shell/start/StartSceneManager.h"
+#include "shell/telemetry/AnalyticsController.h"
+#include "shell/telemetry/GA_Helper.h"
+#include "shell/telemetry/InitCrashlytics.h"
+#include "shell/telemetry/InitFirebaseMesseging.h"
 #include "uikit/menus/MenuManager.h"
 #include "uikit/utilities/SmallComponents.h"
 
@@ -192,13 +199,114 @@ void BuildServices(GameObject& root) {
   root.AddComponent<KelvraSDK::ServerAccess>();
   root.AddComponent<KelvraSDK::ParameterHelper>();
   root.AddComponent<InstanceManager>();
+  root.AddComponent<GA_Helper>();
+  root.AddComponent<InitFirebaseMesseging>();
+  root.AddComponent<AnalyticsController>();
+  root.AddComponent<InitCrashlytics>();
+  root.AddComponent<CheckVersion>();
   root.AddComponent<UserDataInit>();
   root.AddComponent<DontDestroy>();
 }
 
+// The start screen's loading cover: a dim full-screen cover that takes every tap.
+void BuildLoadingCover(GameObject& root) {
+  UiRect(&root)->setAnchorMin({0, 0});
+  UiRect(&root)->setAnchorMax({1, 1});
+  Fill(&root, kDim);
+}
+
+// A page of the start screen: a panel in the middle, hidden until the route shows it.
+GameObject* Page(GameObject* canvas, const std::string& name, const std::string& title) {
+  GameObject* page = Cover(canvas, name);
+  Fill(page, kDim);
+  GameObject* panel = UiChild(page, "Panel", {0.5f, 0.5f}, {}, kDialogPanel);
+  Fill(panel, kPanel);
+  if (!title.empty()) Label(panel, "Title", title, {0, 90}, {kDialogPanel.x - 40, 60}, 32);
+  page->SetActive(false);
+  return page;
+}
+
+void BuildStartScreen() {
+  GameObject* canvas = GameObject::Create(StartSceneManager::kCoverParent);
+  MakeOverlayCanvas(canvas, kLoginOrder + 5);
+  auto* screen = canvas->AddComponent<StartSceneManager>();
+
+  screen->firstLoginPage = Page(canvas, "firstLoginPage", Term("LoginTitle"));
+  GameObject* loginPanel = screen->firstLoginPage->transform()->Find("Panel")->gameObject();
+  screen->guestButton = MakeButton(loginPanel, "GuestButton", {0, 0}, kMenuButton, kButton, nullptr,
+                                   Term("GuestLoginButton"));
+  screen->registerWithGoogleButton = MakeButton(loginPanel, "RegisterWithGoogle", {0, -90}, kMenuButton,
+                                                kSecondButton, nullptr, Term("GoogleLoginButton"));
+  screen->registerWithGoogleButton->onClick.AddListener(
+      Call(screen, &StartSceneManager::RegisterWithGoogleButtonEvent));
+  screen->registerGooglePage = Page(canvas, "registerGooglePage", Term("GoogleLoginButton"));
+
+  screen->MessagePage = Page(canvas, "MessagePage", "");
+  GameObject* messagePanel = screen->MessagePage->transform()->Find("Panel")->gameObject();
+  screen->message = Label(messagePanel, "Message", "", {0, 50}, {kDialogPanel.x - 40, 150}, 30);
+  screen->messageAccept = MakeButton(messagePanel, "MessageAccept", {0, -90}, kDialogButton, kButton, nullptr, "OK");
+
+  screen->connectionErrorPanel = Page(canvas, "connectionErrorPanel", Term("ConnectionError"));
+  GameObject* connectionPanel = screen->connectionErrorPanel->transform()->Find("Panel")->gameObject();
+  MakeButton(connectionPanel, "CloseConnectionError", {0, -90}, kDialogButton, kButton, nullptr, "OK")
+      ->onClick.AddListener(Call(screen, &StartSceneManager::HideConnectionError));
+
+  screen->updateDialog = Page(canvas, "updateDialog", Term("UpdateAvailable"));
+  GameObject* updatePanel = screen->updateDialog->transform()->Find("Panel")->gameObject();
+  MakeButton(updatePanel, "Update", {0, -90}, kDialogButton, kButton, nullptr, Term("Update"))
+      ->onClick.AddListener([] {
+        if (CheckVersion* version = CheckVersion::Instance()) version->GoForUpdate();
+      });
+
+  screen->closePanel = Page(canvas, "closePanel", Term("Exit"));
+  GameObject* closeBox = screen->closePanel->transform()->Find("Panel")->gameObject();
+  MakeButton(closeBox, "CloseYes", {-100, -90}, kDialogButton, kButton, nullptr, Term("Yes"))
+      ->onClick.AddListener([screen = Ref<StartSceneManager>(screen)] {
+        if (screen) screen->CloseGame(true);
+      });
+  MakeButton(closeBox, "CloseNo", {100, -90}, kDialogButton, kSecondButton, nullptr, Term("No"))
+      ->onClick.AddListener([screen = Ref<StartSceneManager>(screen)] {
+        if (screen) screen->CloseGame(false);
+      });
+
+  screen->changeNamePanel = Page(canvas, "changeNamePanel", Term("ChangeNickName"));
+  GameObject* namePanel = screen->changeNamePanel->transform()->Find("Panel")->gameObject();
+  GameObject* fieldObj = UiChild(namePanel, "changeNameField", {0.5f, 0.5f}, {0, 10}, {460, 64});
+  auto* fieldImage = Fill(fieldObj, Color(1, 1, 1, 1));
+  auto* field = fieldObj->AddComponent<InputField>();
+  field->targetGraphic = fieldImage;
+  Text* fieldText = Label(fieldObj, "Text", "", {}, {440, 64}, 28);
+  fieldText->setColor(Color(0.1f, 0.1f, 0.1f, 1));
+  field->textComponent = fieldText;
+  screen->changeNameField = field;
+  MakeButton(namePanel, "ChangeName", {0, -90}, kDialogButton, kButton, nullptr, "OK")
+      ->onClick.AddListener(Call(screen, &StartSceneManager::ChangeName));
+
+  // The language marks (top corner) and the two choices the first press opens.
+  auto languageButton = [&](const std::string& name, const std::string& caption, Vector2 pos,
+                            const std::string& language) {
+    Button* b = MakeButton(canvas, name, pos, {150, 56}, kSecondButton, nullptr, caption);
+    UiRect(b->gameObject())->setAnchorMin({1, 1});
+    UiRect(b->gameObject())->setAnchorMax({1, 1});
+    b->onClick.AddListener([screen = Ref<StartSceneManager>(screen), language] {
+      if (screen) screen->SetLanguage(language);
+    });
+    return b->gameObject();
+  };
+  screen->englishButton1 = languageButton("EnglishMark", "EN", {-100, -50}, "English");
+  screen->persianButton1 = languageButton("PersianMark", "FA", {-100, -50}, "Persian");
+  screen->englishButton2 = languageButton("English", "English", {-260, -50}, "English");
+  screen->persianButton2 = languageButton("Persian", "Persian", {-100, -50}, "Persian");
+  screen->englishButton2->SetActive(false);
+  screen->persianButton2->SetActive(false);
+}
+
 }  // namespace
 
-void RegisterServicesTemplate(Engine& engine) { engine.RegisterPrefab(kServicesTemplate, BuildServices); }
+void RegisterServicesTemplate(Engine& engine) {
+  engine.RegisterPrefab(kServicesTemplate, BuildServices);
+  engine.RegisterPrefab(StartSceneManager::kCoverName, BuildLoadingCover);
+}
 
 void BuildStartScene() {
   GameObject* camObj = GameObject::Create("Main Camera");
@@ -212,6 +320,8 @@ void BuildStartScene() {
   manager->LoginMenu.menu = BuildLoginMenu(managerObj);
   manager->DialogMenu.menu = BuildDialog(managerObj);
   manager->LoadingMenu.menu = BuildLoadingOverlay(managerObj);
+
+  BuildStartScreen();
 
   GameObject* boot = GameObject::Create("InitCheckVersion");
   auto* init = boot->AddComponent<InitCheckVersion>();

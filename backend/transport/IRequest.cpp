@@ -3,10 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "backend/transport/GA_Helper.h"
 #include "backend/transport/RequestHelper.h"
 #include "backend/transport/SecretFields.h"
 #include "platform/engine/Debug.h"
+#include "shell/telemetry/GA_Helper.h"
 
 namespace KelvraSDK {
 namespace {
@@ -118,7 +118,8 @@ void IRequest::SendFailureReport() const {
     body = eng::DumpJson(SecretFields::Mask(list));
   }
   const std::string* unique = headers.Find("UniqueIdentify");
-  GA_Helper::SendHttpRequestFailed(shownUrl, body, VerbText(httpVerb), reqElapsedMilliseconds,
+  // The report is given no access token: it would never write one anyway.
+  GA_Helper::SendHttpRequestFailed(shownUrl, body, VerbText(httpVerb), {}, reqElapsedMilliseconds,
                                    unique ? *unique : std::string());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Route.h"
 #include "platform/engine/TypeName.h"
@@ -51,6 +52,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 }
 
 Engine::~Engine() {
+  // Continuations posted for this engine's objects have nobody to run for.
+  MainThread::Clear();
   // Everything dies as if its scene were unloaded, then the systems go.
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
@@ -703,6 +706,7 @@ void Engine::Step(float dt) {
     if (pumps_[i].second) Guard("a pump", nullptr, pumps_[i].second);
   std::erase_if(pumps_, [](const auto& p) { return !p.second; });
   RunSystems(&EngineSystem::PreUpdate);
+  MainThread::Drain();
 
   ForEachBehaviour(&MonoBehaviour::Update, "Update");
   RunCoroutines(Phase::Update);

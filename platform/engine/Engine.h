@@ -8,6 +8,7 @@
 //   3. as many physics steps as the scaled clock owes: FixedUpdate, routines waiting for the
 //      physics step, then each system's FixedStep (the physics world steps and reports contacts);
 //   4. input is latched; systems' PreUpdate (network and HTTP pumps, whatever the time scale);
+//      continuations other threads posted to MainThread;
 //      Update; routines whose wait is over; due invocations; systems' PostUpdate (tweens);
 //   5. LateUpdate; systems' LateFrame;
 //   6. systems' Render; routines waiting for the end of the frame;

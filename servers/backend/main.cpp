@@ -41,10 +41,16 @@ int main(int argc, char** argv) {
                  "Localization version in the version record");
   app.add_option("--force-update-url", options.versionData.ForceUpdateUrl,
                  "Update address in the version record");
+  app.add_flag("--never-answer", options.neverAnswer,
+               "Accept connections but never answer (to test the client's time limits)");
+  std::int64_t fixedClock = -1;
+  app.add_option("--clock", fixedClock, "Serve with the server clock fixed at these Unix seconds")
+      ->check(CLI::NonNegativeNumber);
   app.add_flag("--quiet", quiet, "Do not log calls");
   CLI11_PARSE(app, argc, argv);
 
   options.accessTokenLifetime = std::chrono::seconds(std::int64_t{tokenLifetimeDays} * 86400);
+  if (fixedClock >= 0) options.clock = [fixedClock] { return fixedClock; };
   if (!quiet) options.log = [](const std::string& line) { std::cerr << line << '\n'; };
 
   return srv::ServeUntilStopped<srv::BackendServer>("backend_server", "backend", std::move(options), host, port);

@@ -102,6 +102,17 @@ void Profile::Build(Callback callback) {
     User.reset();
 }
 
+void Profile::LoadOffline() {
+  if (!Offline) {
+    Offline = std::shared_ptr<OfflineProfile>(OfflineProfile::Load());
+    if (!Offline) Offline = std::make_shared<OfflineProfile>();
+  }
+  if (KelvraKit* kit = KelvraKit::Instance())
+    User = kit->getLocalProfileData();
+  else
+    User.reset();
+}
+
 void Profile::FinishBuild(bool ok) {
   if (ok) ready_ = true;
   std::vector<Callback> callbacks;

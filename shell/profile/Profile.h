@@ -42,6 +42,9 @@ class Profile {
   // the latest push may clear the dirty flag.
   void UpdateAndSaveOffline();
   void RemoveProflie();
+  // Without internet: the local record from the local profile file (a fresh one when there is
+  // none) and the kit's stored user, with no server call. A profile already built is kept.
+  void LoadOffline();
 
   bool building() const { return !buildCallbacks_.empty(); }
   // A Build has answered true in this process (the statistics are the ones to show).

@@ -7,6 +7,7 @@
 #include "shell/menu/LoadingMenu.h"
 #include "shell/menu/LoginMenu.h"
 #include "shell/profile/Profile.h"
+#include "shell/start/CheckVersion.h"
 
 using namespace eng;
 using namespace MenuSystem::Menu;
@@ -14,6 +15,7 @@ using namespace MenuSystem::Menu;
 void InitCheckVersion::Awake() {
   if (!instance) instance = this;
   if (GameObject::Find(kServicesName)) return;
+  madeServices_ = true;
   if (!DontDestroyObj) {
     Debug::LogError("InitCheckVersion: no template for the persistent services object");
     return;
@@ -24,10 +26,14 @@ void InitCheckVersion::Awake() {
 void InitCheckVersion::Start() {
   Debug::setLogEnabled(test);
   KelvraSDK::KelvraKit* kit = KelvraSDK::KelvraKit::Instance();
-  if (kit && kit->isAuthenticated())
-    LoadMainScene();
-  else
+  if (kit && kit->isAuthenticated()) {
+    // On the process's first start the version check takes a signed-in player on (or stops
+    // on a ban, an update, no internet); later start-scene loads route here.
+    CheckVersion* version = CheckVersion::Instance();
+    if (!version || (!madeServices_ && !version->routePending())) LoadMainScene();
+  } else {
     SimpleMenu<LoginMenu>::Show();
+  }
 }
 
 void InitCheckVersion::LoadMainScene() {

@@ -5,6 +5,7 @@
 // signed-in player through the profile build to the main menu scene ("NewMenu"), or opens the
 // login menu for everybody else; it answers the Escape key with the exit question.
 //
+// On the process's first start the version check (CheckVersion) routes a signed-in player.
 // A stored sign-in the server no longer knows signs the player out and opens the login menu.
 // "NewMenu" is loaded only when it is not already the active scene, and a Retry while a build
 // is pending is ignored. Main thread only.
@@ -29,4 +30,5 @@ class InitCheckVersion : public KelvraSDK::Singleton<InitCheckVersion> {
 
  private:
   bool dialogOpenAtKeyDown_ = false;
+  bool madeServices_ = false;  // this load made the persistent services object
 };

@@ -26,6 +26,14 @@ namespace {
 
 bool Has(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
 
+// A signed-out cold start opens with the intro: four Nexts through it (back in the start
+// scene by 10.1 s), then the given arguments.
+std::vector<std::string> ThroughIntro(std::vector<std::string> then) {
+  std::vector<std::string> args = {"--tap", "Next@1", "--tap", "Next@4", "--tap", "Next@7", "--tap", "Next@10"};
+  args.insert(args.end(), then.begin(), then.end());
+  return args;
+}
+
 class StartFlow : public ::testing::Test {
  public:
   void SetUp() override { dataDir_ = testsupport::FreshDataDir("startflow"); }
@@ -68,7 +76,7 @@ class StartFlow : public ::testing::Test {
 
 TEST_F(StartFlow, AGuestSignsInOnceAndTheNextStartGoesStraightToTheMainMenu) {
   // A double tap: the busy overlay takes the second one.
-  const std::string first = Run({"--log", "--tap", "GuestLogin@2", "--tap", "GuestLogin@2.02"});
+  const std::string first = Run(ThroughIntro({"--log", "--tap", "GuestLogin@12", "--tap", "GuestLogin@12.02"}), "20");
   EXPECT_TRUE(Has(first, "menu LoginMenu opened")) << first;
   EXPECT_TRUE(Has(first, "tap: GuestLogin")) << first;
   EXPECT_TRUE(Has(first, "scene 1 (NewMenu)")) << first;
@@ -95,7 +103,7 @@ TEST_F(StartFlow, AGuestSignsInOnceAndTheNextStartGoesStraightToTheMainMenu) {
 }
 
 TEST_F(StartFlow, AnotherDevicesClaimBringsTheServersValuesAndTheAccountComesBack) {
-  Run({"--tap", "GuestLogin@1"}, "6");
+  Run(ThroughIntro({"--tap", "GuestLogin@11"}), "16");
   const std::int64_t account = PrefInt("kelvra_current_user_id");
   ASSERT_GT(account, 0);
   std::string thisDevice;
@@ -122,7 +130,7 @@ TEST_F(StartFlow, AnotherDevicesClaimBringsTheServersValuesAndTheAccountComesBac
 }
 
 TEST_F(StartFlow, AnUnreachableBackendShowsTheRetryDialogAndRetryGoesOnOnceOneListens) {
-  Run({"--tap", "GuestLogin@1"}, "5");
+  Run(ThroughIntro({"--tap", "GuestLogin@11"}), "15");
   const int port = FreePort();
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
   // On the wall clock, so the tap comes well after the server is up.
@@ -137,30 +145,30 @@ TEST_F(StartFlow, AnUnreachableBackendShowsTheRetryDialogAndRetryGoesOnOnceOneLi
   ASSERT_TRUE(game.WaitForOutput("scene 1 (NewMenu)", std::chrono::seconds(30))) << game.output();
   game.Wait();
   const std::string out = game.output();
-  // Before the server came: one read, and nothing repeated by itself.
+  // Before the server came: the version record and one read, and nothing repeated by itself.
   const auto dialogAt = out.find("dialog: HaveProblem");
   std::size_t failed = 0;
   for (auto at = out.find("Couldn't connect"); at != std::string::npos && at < out.find("tap: button2");
        at = out.find("Couldn't connect", at + 1))
     ++failed;
   EXPECT_NE(std::string::npos, dialogAt);
-  EXPECT_EQ(1u, failed) << out;
+  EXPECT_EQ(2u, failed) << out;
   server.Stop();
 }
 
 TEST_F(StartFlow, TheGameServicesSwitchSignsInOrAsksToRetryWithoutAskingTheBackend) {
-  const std::string noEmail = Run({"--game-services=noemail", "--log", "--tap", "GoogleLogin@1"}, "4");
+  const std::string noEmail = Run(ThroughIntro({"--game-services=noemail", "--log", "--tap", "GoogleLogin@11"}), "14");
   EXPECT_TRUE(Has(noEmail, "dialog: HaveProblem [Retry, Cancel]")) << noEmail;
   EXPECT_FALSE(Has(noEmail, "googleoauth2")) << noEmail;
   EXPECT_FALSE(Has(noEmail, "scene 1 (NewMenu)")) << noEmail;
 
-  const std::string ok = Run({"--game-services=ok", "--tap", "GoogleLogin@1"}, "6");
+  const std::string ok = Run(ThroughIntro({"--game-services=ok", "--tap", "GoogleLogin@11"}), "16");
   EXPECT_TRUE(Has(ok, "scene 1 (NewMenu)")) << ok;
   EXPECT_EQ(1, PrefInt("GoogleLogin"));
 }
 
 TEST_F(StartFlow, ADamagedProfileFileReadsAsNoRecordAndIsWrittenAgainWhole) {
-  Run({"--tap", "GuestLogin@1"}, "5");
+  Run(ThroughIntro({"--tap", "GuestLogin@11"}), "15");
   const auto good = ProfileBytes();
   ASSERT_GT(good.size(), 40u);
   for (const std::vector<std::uint8_t>& bad :
