@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/SceneAll.h"
 #include "platform/tween/DOTween.h"

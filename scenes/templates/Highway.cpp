@@ -5,7 +5,7 @@
 #include <string>
 
 #include "online/BotRoad.h"
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "run/highway/RoadManager.h"
