@@ -8,6 +8,7 @@
 #include "shell/MainMenuController.h"
 #include "shell/UserDataInit.h"
 #include "shell/profile/Profile.h"
+#include "backend/kit/KelvraKit.h"
 #include "platform/engine/Route.h"
 #include "platform/net/NetworkView.h"
 
@@ -45,9 +46,13 @@ void ServerHandler::Start() {
   EnsureRealtimePump();
   RealtimeClient& client = RealtimeClient::Default();
   client.AddCallbackTarget(this);
-  const auto& user = Profile::Instance().User;
+  // The backend account signs the player in to the room: its id, and the kit's access token.
+  std::optional<KelvraSDK::UserModel> user = Profile::Instance().User;
+  KelvraSDK::KelvraKit* kit = KelvraSDK::KelvraKit::Instance();
+  if (!user && kit) user = kit->getLocalProfileData();
   myMockData.id = user ? std::to_string(user->Id) : std::string("0");
   client.SetAuthUserId(myMockData.id);
+  if (kit) client.SetAuthToken(kit->GetAuthToken());
   // An existing connection stays in use; the lobby join follows a later master connection.
   if (!client.IsConnected() && !client.Connect()) endRaceOnLostConnection(rt::ToString(rt::DisconnectCause::ConnectFailed));
 }
