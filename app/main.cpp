@@ -12,6 +12,7 @@
 
 #include "app/ButtonTapper.h"
 #include "app/LocalRoomService.h"
+#include "online/lobby/HeadlessOnline.h"
 #include "app/LocalServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/Application.h"
@@ -112,6 +113,12 @@ int main(int argc, char** argv) {
                  "The game-services sign-in stand-in: ok, fail, noemail or nonetwork (default: no account)")
       ->check(CLI::IsMember({"ok", "fail", "noemail", "nonetwork"}));
   // ---- end of the tester's switches ----
+  // ---- online race ----
+  bool online = false;
+  std::string nickname;
+  cli.add_flag("--online", online, "Start scene 2 as an online race, signed in as a guest (needs --nickname)");
+  cli.add_option("--nickname", nickname, "The guest's nickname for --online (1 to 64 characters)");
+  // ---- end of online race ----
   std::string roomUrl;
   app::AddRoomUrlOption(cli, roomUrl);
   CLI11_PARSE(cli, argc, argv);
@@ -187,6 +194,18 @@ int main(int argc, char** argv) {
       if (!eng::PlayerPrefs::HasKey("ControllerType")) eng::PlayerPrefs::SetString("ControllerType", "Auto");
       if (!eng::PlayerPrefs::HasKey("LeftGames")) eng::PlayerPrefs::SetInt("LeftGames", 6);
     }
+    // ---- online race ----
+    HeadlessOnline lobby;
+    if (online) {
+      std::string error;
+      if (scene != scenes::kGameplaySceneIndex || !HeadlessOnline::SignIn(engine, nickname, 10, error)) {
+        std::fprintf(stderr, "game: --online: %s\n",
+                     scene != scenes::kGameplaySceneIndex ? "the online race is scene 2" : error.c_str());
+        return 2;
+      }
+      lobby.Attach(engine);
+    }
+    // ---- end of online race ----
     if (!engine.LoadSceneNow(scene)) return 2;
     // The tester's taps, in a window as well as headless (gone before the engine).
     app::ButtonTapper tapper;

@@ -251,11 +251,14 @@ void ServerHandler::setCArColors() {
   // Colours follow the roster's interval order, which every client of the room shares, so
   // one player has the same colour everywhere.
   Intervals();
+  std::string line = "online: colours";
   for (std::size_t i = 0; i < intervalPlayer.size(); ++i) {
     auto it = playersArray.find(intervalPlayer[i]);
     if (it == playersArray.end() || !it->second) continue;
     if (auto* colour = it->second->GetComponent<Change_Mat_Car>()) colour->Changematerial(static_cast<int>(i) + 1);
+    line += " " + nameOf(intervalPlayer[i]) + "=" + std::to_string(i + 1);
   }
+  Route::Event(line);
 }
 
 void ServerHandler::Intervals() {
