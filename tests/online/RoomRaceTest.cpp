@@ -9,6 +9,7 @@
 #include "platform/net/NetworkView.h"
 #include "platform/net/RealtimeClient.h"
 #include "run/GameplaySceneFixture.h"
+#include "run/highway/passedMe.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/room/RoomGuest.h"
 #include "servers/room/RoomServer.h"
@@ -144,4 +145,36 @@ TEST_F(RoomRace, ALostConnectionDuringTheRaceEndsTheRunAsALoss) {
   server->Stop();
   ASSERT_TRUE(RunUntil([&] { return Heard("online: disconnected"); }, 6));
   EXPECT_TRUE(RunUntil([&] { return died > 0; }, 6));
+}
+
+namespace {
+class OnlineScene : public testsupport::GameplaySceneTest {
+ public:
+  void SetUp() override {
+    GameplaySceneTest::SetUp();
+    RealtimeClient::ServerAddress = "127.0.0.1:9";  // nothing listens there
+    MainMenuController::isOnline = true;
+  }
+  void TearDown() override {
+    RealtimeClient::Default().Disconnect();
+    RealtimeClient::ServerAddress = "127.0.0.1:5055";
+    GameplaySceneTest::TearDown();
+  }
+};
+}  // namespace
+
+TEST_F(OnlineScene, TheRoomPlacesEveryObstacleWithItsOwnPassTriggerAndNoSoloOne) {
+  LoadGameplay();
+  ServerHandler* room = ServerHandler::instance.get();
+  ASSERT_TRUE(room);
+  // No solo obstacle waits on the road: the room's obstacles are all there is.
+  for (GameObject* go : GameObject::FindGameObjectsWithTag("RoadObject")) ADD_FAILURE() << go->name();
+  room->OnEvent(mp::code(mp::action::createObstacle),
+                RealtimeValue{std::string(R"({"position":[1.75,0,300],"rotation":0,"obstacleType":5})")}, 1);
+  GameObject* obstacle = GameObject::Find("obstacle1");
+  GameObject* trigger = GameObject::Find("collider 1");
+  ASSERT_TRUE(obstacle);
+  ASSERT_TRUE(trigger);
+  EXPECT_EQ(obstacle->transform()->Find("PassTrigger"), nullptr);  // it would name itself to the room
+  EXPECT_TRUE(trigger->GetComponent<passedMe>());
 }
