@@ -43,6 +43,7 @@ void ServerHandler::Start() {
     if (Online_Panel) Online_Panel->SetActive(false);
     return;
   }
+  fillingRadarArray();
   EnsureRealtimePump();
   RealtimeClient& client = RealtimeClient::Default();
   client.AddCallbackTarget(this);
@@ -81,6 +82,20 @@ void ServerHandler::raiseToServer(std::uint8_t eventCode, const std::any& eventC
 // ---- connection, lobby, room ----------------------------------------------------------------
 
 void ServerHandler::OnConnectedToMaster() { RealtimeClient::Default().JoinLobby(); }
+
+void ServerHandler::OnJoinedLobby() {
+  if (radarRunning_) return;
+  radarRunning_ = true;
+  StartCoroutine(radarLoop());
+}
+
+Coroutine ServerHandler::radarLoop() {
+  while (radarRunning_) {
+    showPlayerInLooby();
+    if (!radarRunning_) break;
+    co_await WaitForSeconds{1};
+  }
+}
 
 void ServerHandler::joinRoom() {
   SetPlayerProperties({{kUserIdPropertyKey, RealtimeValue{std::int32_t(std::atoi(myMockData.id.c_str()))}}});

@@ -5,6 +5,7 @@
 // of the scene. Main thread only: the realtime client calls it from its pump.
 #include <any>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +87,12 @@ class ServerHandler : public eng::MonoBehaviour, public eng::IRealtimeCallbacks 
   eng::Ref<eng::GameObject> mycar;
   eng::Ref<eng::GameObject> botShadow;
   bool botShowed = false;
+  // Lobby radar: free and used dot slots, and the player count it last showed.
+  static constexpr int kRadarSlots = 20;
+  std::vector<int> radar;
+  std::vector<int> savedPosRadar;
+  bool firstEnteredLobby = false;
+  int lastPlayerInLobby = 0;
   // The plugin's rank answer (place from 1, LossKind) for the result page; 0 until it came.
   int rankPlace = 0;
   int rankKind = 0;
@@ -116,6 +123,13 @@ class ServerHandler : public eng::MonoBehaviour, public eng::IRealtimeCallbacks 
   bool isDefeated() const;
   void createBot();
   void spawnObstacle(const std::string& text);
+  // Lobby radar (ServerHandlerRadar.cpp): one dot per other player on the service.
+  void showPlayerInLooby();
+  void showOldPlayersInLobby();
+  void showPointOnRadar();
+  void removeAPointOnRadar();
+  int createRandomPos();
+  void fillingRadarArray();
   // The nickname seen for an id in this race, or empty text.
   std::string nameOf(const std::string& id) const;
   // The local user id (decimal) as the backend knows it.
@@ -124,6 +138,7 @@ class ServerHandler : public eng::MonoBehaviour, public eng::IRealtimeCallbacks 
   // Realtime callbacks.
   void OnConnectedToMaster() override;
   void OnDisconnected(eng::rt::DisconnectCause cause) override;
+  void OnJoinedLobby() override;
   void OnJoinRandomFailed(short returnCode, const std::string& message) override;
   void OnJoinedRoom() override;
   // Every event of the room, validated in full before any effect (ServerHandlerEvents.cpp).
@@ -136,6 +151,11 @@ class ServerHandler : public eng::MonoBehaviour, public eng::IRealtimeCallbacks 
   eng::Coroutine levelTimeline();
   void dropEvent(std::uint8_t code, const std::string& why) const;
 
+  eng::Coroutine radarLoop();
+
+  // The radar draws its slots from its own generator: the engine's shared one stays seeded.
+  std::minstd_rand radarRandom_{std::random_device{}()};
+  bool radarRunning_ = false;
   bool positionReceived_ = false;
   bool connectionLost_ = false;
   std::vector<eng::GameObject*> cars_;  // reused by mapCars
