@@ -188,11 +188,20 @@ void ServerHandler::sendPlayerPropertis(const player& p, int position) {
 }
 
 void ServerHandler::setUserData() {
+  // Peers refuse a roster with a nickname or an avatar past their bounds, so ours keeps to
+  // them: the nickname is cut at a character boundary, an oversized avatar is left out (peers
+  // show the default one).
   carName = UserDataInit::playerNickName;
+  if (carName.size() > kMaxNameLength) {
+    std::size_t cut = kMaxNameLength;
+    while (cut > 0 && (static_cast<unsigned char>(carName[cut]) & 0xC0) == 0x80) --cut;
+    carName.resize(cut);
+  }
   player p;
   const UserDataInit* cache = UserDataInit::instance.get();
   if (cache && !cache->avatarString.empty()) p.avatarString = cache->avatarString;
   else p.avatarString = PlayerPrefs::GetString("PlayerAvatar", "");
+  if (p.avatarString.size() > kMaxAvatarBytes) p.avatarString.clear();
   p.name = carName;
   p.id = myMockData.id;
   if (cache) {

@@ -7,6 +7,7 @@
 #include "online/room/ServerHandler.h"
 #include "platform/net/RealtimeClient.h"
 #include "shell/MainMenuController.h"
+#include "shell/UserDataInit.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -221,4 +222,14 @@ TEST_F(RoomEvents, ColoursFollowTheIntervalOrderNotTheRosterOrder) {
   EXPECT_EQ(room->intervalPlayer, (std::vector<std::string>{"9", "7"}));
   Feed(10, std::string(R"([{"name":"a","id":"9","interval":2},{"name":"b","id":"7","interval":5}])"));
   EXPECT_EQ(room->intervalPlayer, (std::vector<std::string>{"9", "7"}));
+}
+
+TEST_F(RoomEvents, TheOwnRecordKeepsToTheBoundsPeersCheck) {
+  UserDataInit::playerNickName = std::string(62, 'n') + "\xc3\xa9\xc3\xa9";  // 66 bytes, é at 62..65
+  PlayerPrefs::SetString("PlayerAvatar", std::string(ServerHandler::kMaxAvatarBytes + 1, 'A'));
+  room->setUserData();
+  EXPECT_EQ(room->carName, std::string(62, 'n') + "\xc3\xa9");
+  EXPECT_EQ(room->myMockData.name, room->carName);
+  EXPECT_TRUE(room->myMockData.avatarString.empty());
+  UserDataInit::playerNickName.clear();
 }
