@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -8,6 +9,7 @@
 #include "platform/net/RealtimeClient.h"
 #include "shell/MainMenuController.h"
 #include "shell/UserDataInit.h"
+#include "platform/engine/Route.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -232,4 +234,15 @@ TEST_F(RoomEvents, TheOwnRecordKeepsToTheBoundsPeersCheck) {
   EXPECT_EQ(room->myMockData.name, room->carName);
   EXPECT_TRUE(room->myMockData.avatarString.empty());
   UserDataInit::playerNickName.clear();
+}
+
+TEST_F(RoomEvents, TheWaveComesToThisClientOnlyWhenNamedWhileOthersRace) {
+  std::vector<std::string> lines;
+  const int id = Route::AddListener([&](const std::string& l) { lines.push_back(l); });
+  Feed(23, std::int32_t(101));  // no roster yet: alone, no wave
+  Feed(10, Roster(2));
+  Feed(23, std::int32_t(102));  // another player
+  Feed(23, std::string("101"));
+  Route::RemoveListener(id);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "online: wave on p1"), 1);
 }
