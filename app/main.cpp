@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   // ---- online race ----
   bool online = false;
   std::string nickname;
-  cli.add_flag("--online", online, "Start scene 2 as an online race, signed in as a guest (needs --nickname)");
+  cli.add_flag("--online", online, "Start as an online race in scene 2, signed in as a guest (needs --nickname)");
   cli.add_option("--nickname", nickname, "The guest's nickname for --online (1 to 64 characters)");
   // ---- end of online race ----
   std::string roomUrl;
@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   CatchStopSignals();
 
+  if (online) scene = scenes::kGameplaySceneIndex;  // the online race is scene 2
   std::optional<scenes::Autopilot::Goal> goal;
   if (!autopilot.empty()) {
     goal = scenes::Autopilot::ParseGoal(autopilot);
@@ -198,9 +199,8 @@ int main(int argc, char** argv) {
     HeadlessOnline lobby;
     if (online) {
       std::string error;
-      if (scene != scenes::kGameplaySceneIndex || !HeadlessOnline::SignIn(engine, nickname, 10, error)) {
-        std::fprintf(stderr, "game: --online: %s\n",
-                     scene != scenes::kGameplaySceneIndex ? "the online race is scene 2" : error.c_str());
+      if (!HeadlessOnline::SignIn(engine, nickname, 10, error)) {
+        std::fprintf(stderr, "game: --online: %s\n", error.c_str());
         return 2;
       }
       lobby.Attach(engine);
