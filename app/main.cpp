@@ -12,6 +12,7 @@
 
 #include "app/ButtonTapper.h"
 #include "app/LocalRoomService.h"
+#include "online/lobby/HeadlessOnline.h"
 #include "app/LocalServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/Application.h"
@@ -115,6 +116,12 @@ int main(int argc, char** argv) {
   std::string pushToken;
   cli.add_option("--push-token", pushToken, "A push token the push service hands the game at start, as the phone's would");
   // ---- end of the tester's switches ----
+  // ---- online race ----
+  bool online = false;
+  std::string nickname;
+  cli.add_flag("--online", online, "Start as an online race in scene 2, signed in as a guest (needs --nickname)");
+  cli.add_option("--nickname", nickname, "The guest's nickname for --online (1 to 64 characters)");
+  // ---- end of online race ----
   std::string roomUrl;
   app::AddRoomUrlOption(cli, roomUrl);
   CLI11_PARSE(cli, argc, argv);
@@ -122,6 +129,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   CatchStopSignals();
 
+  if (online) scene = scenes::kGameplaySceneIndex;  // the online race is scene 2
   std::optional<scenes::Autopilot::Goal> goal;
   if (!autopilot.empty()) {
     goal = scenes::Autopilot::ParseGoal(autopilot);
@@ -190,6 +198,17 @@ int main(int argc, char** argv) {
       if (!eng::PlayerPrefs::HasKey("ControllerType")) eng::PlayerPrefs::SetString("ControllerType", "Auto");
       if (!eng::PlayerPrefs::HasKey("LeftGames")) eng::PlayerPrefs::SetInt("LeftGames", 6);
     }
+    // ---- online race ----
+    HeadlessOnline lobby;
+    if (online) {
+      std::string error;
+      if (!HeadlessOnline::SignIn(engine, nickname, 10, error)) {
+        std::fprintf(stderr, "game: --online: %s\n", error.c_str());
+        return 2;
+      }
+      lobby.Attach(engine);
+    }
+    // ---- end of online race ----
     if (!engine.LoadSceneNow(scene)) return 2;
     // After the scene's services subscribed; the handlers hear it at the next frame.
     if (!pushToken.empty()) engine.System<eng::PushMessaging>().DeliverToken(pushToken);

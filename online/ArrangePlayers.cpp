@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 
 using namespace eng;
 

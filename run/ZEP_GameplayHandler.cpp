@@ -8,7 +8,8 @@
 
 #include "devtools/ZEP_ArenaHandler.h"
 #include "online/ArrangePlayers.h"
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
+#include "platform/net/RealtimeClient.h"
 #include "online/multiplayer/gameOver.h"
 #include "platform/data/Json.h"
 #include "platform/physics/Rigidbody.h"
@@ -158,7 +159,11 @@ ZEP_PlayerHandler* ZEP_GameplayHandler::SpawnPlayer(int carIndex, bool networkSp
   }
 
   botLevel = Random::Range(1, 9);
-  GameObject* car = Instantiate(carTemplate, place->position(), place->rotation());
+  // The room's car is made by networked instantiation, so every client of the room gets a
+  // copy; without a room (the run's own tests) only this client has it.
+  GameObject* car = networkSpawn && RealtimeClient::Default().InRoom()
+                        ? RealtimeClient::Default().Instantiate(kNetworkCarTemplate, place->position(), place->rotation())
+                        : Instantiate(carTemplate, place->position(), place->rotation());
   if (!car) return nullptr;
   if (!networkSpawn) {
     car->SendMessage("EnableController", {}, false);

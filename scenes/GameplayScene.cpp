@@ -1,10 +1,11 @@
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneLayers.h"
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/SceneAll.h"
 #include "platform/tween/DOTween.h"
@@ -125,6 +126,7 @@ void RegisterGameplay(Engine& engine) {
   RegisterHighway(engine);
   RegisterGameplaySettings(engine, RegisterPlayerCarTemplates(engine));
   RegisterHazardTemplates(engine);  // HUD and hazards
+  engine.RegisterPrefab("radar_point", [](GameObject&) {});  // one dot of the lobby radar
   engine.RegisterScene(kGameplaySceneIndex, "Gameplay", BuildGameplayScene);
 }
 
@@ -139,6 +141,16 @@ void BuildGameplayScene() {
   // The room controller comes first, so the run's time scale (set after it) is the one in force.
   auto* room = Make("ServerHandler")->AddComponent<ServerHandler>();
   room->carName = kSoloCarName;
+  // The online panel's lobby radar: 20 dot places in a ring and the parent of the dots.
+  GameObject* onlinePanel = Make("Online_Panel");
+  room->Online_Panel = onlinePanel;
+  GameObject* radarPlaces = Make("PositionsRadar", onlinePanel->transform());
+  for (int i = 0; i < ServerHandler::kRadarSlots; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / ServerHandler::kRadarSlots;
+    const float r = 40.0f + 30.0f * static_cast<float>(i % 3);
+    Make("Slot" + std::to_string(i), radarPlaces->transform(), {r * std::cos(a), r * std::sin(a), 0});
+  }
+  Make("pointsRadar", onlinePanel->transform());
   Make("ChargeController")->AddComponent<ChargeController>();
 
   auto* fonts = Make("LanguageFonts")->AddComponent<LanguageSpecificTextureDB>();

@@ -1,6 +1,6 @@
 #include "shell/ChargeController.h"
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "run/menus/ZEP_MenuHandlerGameplay.h"
 #include "shell/PrefsManager.h"
 

@@ -1,6 +1,6 @@
 #include "run/car/Boost.h"
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/AudioSource.h"
 #include "platform/ui/canvas/Image.h"

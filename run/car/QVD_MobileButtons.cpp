@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/ui/widgets/UIWidget.h"
 #include "platform/vehicle/CarSettings.h"
 #include "platform/vehicle/VirtualInput.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"

@@ -1,6 +1,6 @@
 #include "run/effects/skyParalax.h"
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/scene/Material.h"
 #include "platform/scene/Renderer.h"
 #include "run/car/ZEP_PlayerHandler.h"

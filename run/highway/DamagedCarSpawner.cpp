@@ -5,7 +5,7 @@
 #include <string>
 
 #include "online/ArrangePlayers.h"
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "run/highway/RoadManager.h"
 #include "run/car/ZEP_PlayerHandler.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Animator.h"
 #include "platform/ui/canvas/Button.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "online/BotRoad.h"
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 
 using namespace eng;
 

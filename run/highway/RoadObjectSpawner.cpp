@@ -1,6 +1,6 @@
 #include "run/highway/RoadObjectSpawner.h"
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "run/SeededRandom.h"
 #include "run/car/ZEP_PlayerHandler.h"
 

@@ -1,6 +1,6 @@
 #include "run/highway/RoadSideTrigger.h"
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 
 using namespace eng;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/Collider.h"
 #include "run/SeededRandom.h"
 #include "run/ZEP_GameplayHandler.h"

@@ -1,6 +1,6 @@
 #include "run/highway/passedMe.h"
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/data/Json.h"
 #include "platform/physics/Collider.h"
 

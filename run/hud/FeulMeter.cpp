@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/ui/canvas/Image.h"
 #include "run/car/ZEP_PlayerHandler.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/engine/Input.h"
 #include "platform/scene/AudioListener.h"
 #include "platform/ui/canvas/Image.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/AudioListener.h"
 #include "run/menus/InGamePauseMenuManager.h"

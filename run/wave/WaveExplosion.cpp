@@ -3,7 +3,7 @@
 #include <string>
 
 #include "online/ArrangePlayers.h"
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/scene/Animator.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/car/ZEP_PlayerHandler.h"

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "online/BotRoad.h"
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "run/highway/RoadManager.h"
 #include "run/highway/RoadObjectDestroyer.h"
 #include "run/highway/RoadObjectSpawner.h"
 #include "run/highway/SweeperFollow.h"
+#include "shell/MainMenuController.h"
 #include "run/highway/ZEP_CoinsPooling.h"
 #include "run/highway/ZEP_RoadPooling.h"
 #include "run/highway/ZEP_TrafficPooling.h"
@@ -132,7 +133,13 @@ Highway BuildHighway(ServerHandler* room) {
   auto* spawner = Make("RoadObjectSpawner")->AddComponent<RoadObjectSpawner>();
   for (const char* kind : kObstacleKinds) spawner->spawnPrefab.push_back(Template(kind));
   spawner->objectRandomDistance = kObstacleDistance;
-  Instantiate(spawner->spawnPrefab.front(), kFirstObstacle, Quaternion::identity());
+  // Online the room places every obstacle, each with its pass trigger "collider n".
+  if (!MainMenuController::isOnline) Instantiate(spawner->spawnPrefab.front(), kFirstObstacle, Quaternion::identity());
+  if (room) {
+    for (std::size_t i = 0; i < room->spawnPrefab.size(); ++i)
+      room->spawnPrefab[i] = Template(kRoomObstacleKinds[i % std::size(kRoomObstacleKinds)]);
+    room->collidObject = Template(kRoomPassTrigger);
+  }
 
   // The bot race's road and its streaming, off until the room sets up a bot race.
   h.botRoad = Make("BotRoad", {0, kRoadY, 0});  // its pieces go down with it

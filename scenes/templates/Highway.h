@@ -28,6 +28,10 @@ inline constexpr const char* kFenceEnd = "FenceEnd";
 inline constexpr const char* kTrafficKinds[2] = {"TrafficSedan", "TrafficVan"};
 inline constexpr const char* kPickupKinds[3] = {"BatteryPickup", "BoostPickup", "OraniumPickup"};
 inline constexpr const char* kObstacleKinds[2] = {"RoadBarrier", "RoadBlock"};
+// The online race's obstacles (placed by the room, with no pass trigger of their own) and the
+// pass trigger the room places with each one ("collider n").
+inline constexpr const char* kRoomObstacleKinds[2] = {"RoomBarrier", "RoomBlock"};
+inline constexpr const char* kRoomPassTrigger = "RoomPassTrigger";
 
 // Each registers its templates (Road.cpp, Traffic.cpp, Pickups.cpp, RoadObjects.cpp).
 void RegisterRoadTemplates(eng::Engine& engine);

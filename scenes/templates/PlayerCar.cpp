@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "online/room/NetworkChar.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -198,6 +199,7 @@ void BuildCar(GameObject& car, bool networked) {
     rb->setIsKinematic(true);
     cc->setEnabled(false);
     ph->setEnabled(false);
+    car.AddComponent<NetworkChar>();  // streams the owner's car, moves the others' copies
   }
 }
 

@@ -58,7 +58,7 @@ std::shared_ptr<Mesh> BlockMesh(Vector3 size) {
 
 // An obstacle on the road: a solid the car wrecks on, a copy of its box on the layer the
 // traffic cars look ahead for, and the pass trigger.
-void BuildObstacle(GameObject& go, Vector3 size, const std::shared_ptr<Mesh>& look) {
+void BuildObstacle(GameObject& go, Vector3 size, const std::shared_ptr<Mesh>& look, bool passTrigger = true) {
   Engine& e = Engine::current();
   go.setTag("RoadObject");
   if (int l = e.NameToLayer("DestroyerObject"); l >= 0) go.setLayer(l);
@@ -79,6 +79,7 @@ void BuildObstacle(GameObject& go, Vector3 size, const std::shared_ptr<Mesh>& lo
   v->setIsTrigger(true);
   HideStandIn(*volume);
 
+  if (!passTrigger) return;
   GameObject* pass = Child(go, "PassTrigger");
   auto* s = pass->AddComponent<SphereCollider>();
   s->setCenter(center);
@@ -95,6 +96,14 @@ void RegisterRoadObjectTemplates(Engine& engine) {
   static const std::shared_ptr<Mesh> barrierLook = BarrierMesh(barrier), blockLook = BlockMesh(block);
   engine.RegisterPrefab(kObstacleKinds[0], [barrier](GameObject& g) { BuildObstacle(g, barrier, barrierLook); });
   engine.RegisterPrefab(kObstacleKinds[1], [block](GameObject& g) { BuildObstacle(g, block, blockLook); });
+  engine.RegisterPrefab(kRoomObstacleKinds[0], [barrier](GameObject& g) { BuildObstacle(g, barrier, barrierLook, false); });
+  engine.RegisterPrefab(kRoomObstacleKinds[1], [block](GameObject& g) { BuildObstacle(g, block, blockLook, false); });
+  engine.RegisterPrefab(kRoomPassTrigger, [](GameObject& g) {
+    auto* s = g.AddComponent<SphereCollider>();
+    s->setRadius(kPassRadius);
+    s->setIsTrigger(true);
+    g.AddComponent<passedMe>();
+  });
 }
 
 }  // namespace scenes

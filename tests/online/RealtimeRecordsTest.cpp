@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "online/multiplayer/EventContent.h"
 #include "online/multiplayer/LossKind.h"
 #include "online/multiplayer/exitAndDistances.h"

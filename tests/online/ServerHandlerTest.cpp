@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "online/multiplayer/gameOver.h"
 #include "online/multiplayer/obstacle.h"
 #include "shell/ChargeController.h"

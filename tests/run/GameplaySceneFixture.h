@@ -3,7 +3,7 @@
 // caches and the run's static events reset, and a recorder for the two static events.
 #include <gtest/gtest.h>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/car/ZEP_PlayerHandler.h"
 #include "run/car/ZEP_PlayerVehicles.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"

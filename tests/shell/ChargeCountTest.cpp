@@ -1,7 +1,7 @@
 // The play-charge count never goes below 0, whatever spends it or was stored before.
 #include <gtest/gtest.h>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "shell/ChargeController.h"
 #include "shell/MainMenuController.h"
 #include "shell/PrefsManager.h"

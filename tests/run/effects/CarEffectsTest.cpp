@@ -1,4 +1,6 @@
 #include "online/RankData.h"
+#include "online/room/NetworkChar.h"
+#include "platform/net/NetworkView.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/Renderer.h"
@@ -6,8 +8,6 @@
 #include "run/PlayerCarFixture.h"
 
 // Stand-ins for the room's networking parts, known to the strip by type name.
-class NetworkChar : public eng::MonoBehaviour {};
-class NetworkView : public eng::MonoBehaviour {};
 
 namespace cartest {
 
@@ -189,8 +189,7 @@ TEST_F(CarEffects, TheTailFollowsTheSecondChildForTheFourColoursOnly) {
 TEST_F(CarEffects, TheBotRaceStripTakesOffOnlyTheNetworkingParts) {
   Build(false, false);
   GameObject* go = Instantiate(engine().FindPrefab("Davar_Aro_zuzuvoruvuz"), {0, 0.5f, 0}, Quaternion::identity());
-  go->AddComponent<NetworkChar>();
-  go->AddComponent<NetworkView>();
+  go->AddComponent<NetworkChar>();  // brings its network view
   go->GetComponent<RemoveComponents>()->RemoveIt();
   Frames(1);
   EXPECT_EQ(nullptr, go->GetComponent<NetworkChar>());

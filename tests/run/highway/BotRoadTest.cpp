@@ -7,7 +7,7 @@
 #include <set>
 
 #include "online/BotRoad.h"
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "run/highway/RoadManager.h"
 #include "scenes/templates/Highway.h"
 #include "shell/MainMenuController.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "run/HighwayFixture.h"

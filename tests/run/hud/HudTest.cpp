@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "online/ServerHandler.h"
+#include "online/room/ServerHandler.h"
 #include "platform/scene/Animator.h"
 #include "run/hud/DigitRow.h"
 #include "run/hud/FeulMeter.h"

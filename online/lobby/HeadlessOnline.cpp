@@ -1,0 +1,94 @@
+#include "online/lobby/HeadlessOnline.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "backend/kit/KelvraKit.h"
+#include "online/room/ServerHandler.h"
+#include "platform/engine/Route.h"
+#include "platform/net/NetworkView.h"
+#include "platform/net/RealtimeClient.h"
+#include "scenes/StartScene.h"
+#include "shell/MainMenuController.h"
+#include "shell/UserDataInit.h"
+#include "shell/profile/Profile.h"
+
+using namespace eng;
+
+bool HeadlessOnline::SignIn(Engine& engine, const std::string& nickname, double seconds, std::string& error) {
+  if (nickname.empty() || nickname.size() > kMaxNickname) {
+    error = "the nickname must be 1 to " + std::to_string(kMaxNickname) + " characters";
+    return false;
+  }
+  PrefabRef services = engine.FindPrefab(scenes::kServicesTemplate);
+  if (!services) {
+    error = "the persistent services are not registered";
+    return false;
+  }
+  if (!KelvraSDK::KelvraKit::Instance()) DontDestroyOnLoad(Instantiate(services));
+  KelvraSDK::KelvraKit* kit = KelvraSDK::KelvraKit::Instance();
+  if (!kit) {
+    error = "no backend kit";
+    return false;
+  }
+  bool done = false, ok = false;
+  std::string message;
+  kit->AnonymousLogin(nickname, [&](bool status, const std::optional<KelvraSDK::UserModel>& user, const std::string& m, int) {
+    done = true;
+    ok = status && user.has_value();
+    message = m;
+    if (ok) Profile::Instance().User = user;
+  }, "");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done && std::chrono::steady_clock::now() < until) {
+    engine.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!ok) {
+    error = done ? "the guest sign-in failed: " + message : "the backend did not answer the guest sign-in";
+    return false;
+  }
+  UserDataInit::playerNickName = nickname;
+  MainMenuController::isOnline = true;
+  return true;
+}
+
+void HeadlessOnline::Attach(Engine& engine) {
+  engine_ = &engine;
+  pump_ = engine.AddPump([this] { Step(); });
+}
+
+void HeadlessOnline::Detach() {
+  if (engine_ && pump_ >= 0) engine_->RemovePump(pump_);
+  pump_ = -1;
+  engine_ = nullptr;
+}
+
+void HeadlessOnline::Step() {
+  ServerHandler* room = ServerHandler::instance.get();
+  if (!room || !room->multiplayer) return;
+  RealtimeClient& client = RealtimeClient::Default();
+  // The run button: once in the lobby, once per scene (a reloaded scene presses it again).
+  if (client.state() == ClientState::JoinedLobby && !client.InRoom() && !room->spawned) {
+    if (!pressed_) {
+      pressed_ = true;
+      Route::Tap("run");
+      room->joinRoom();
+    }
+  } else if (client.state() != ClientState::Joining && !client.InRoom()) {
+    pressed_ = false;
+  }
+  if (!room->gameStarted || Time::unscaledTime() < nextCars_) return;
+  nextCars_ = Time::unscaledTime() + kCarsEverySeconds;
+  line_ = "online: cars";
+  char z[32];
+  for (auto& [id, car] : room->playersArray) {
+    if (!car || id == room->localId()) continue;
+    std::snprintf(z, sizeof z, " z=%.1f", car->transform()->position().z);
+    line_ += " ";
+    line_ += room->nameOf(id);
+    line_ += z;
+  }
+  Route::Event(line_);
+}
