@@ -55,28 +55,9 @@ constexpr int kSpinnerFrames = 8, kSpinnerSize = 96;
 
 std::string Term(const char* key) { return Localization::Instance().GetTranslation(key, true); }
 
-GameObject* Cover(GameObject* parent, const std::string& name) {
-  GameObject* go = UiChild(parent, name, {0, 0}, {}, {});
-  UiRect(go)->setAnchorMax({1, 1});
-  return go;
-}
-
-Image* Fill(GameObject* go, const Color& c, bool catchesPointer = true) {
-  auto* img = go->AddComponent<Image>();
-  img->setColor(c);
-  img->raycastTarget = catchesPointer;
-  return img;
-}
-
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
             int fontSize) {
-  auto* t = UiChild(parent, name, {0.5f, 0.5f}, pos, size)->AddComponent<Text>();
-  t->setText(text);
-  t->setFontSize(fontSize);
-  t->setAlignment(TextAnchor::MiddleCenter);
-  t->setColor(kText);
-  t->raycastTarget = false;
-  return t;
+  return UiText(UiChild(parent, name, {0.5f, 0.5f}, pos, size), text, fontSize, kText);
 }
 
 // A button named after what it does, with its caption in a child "Text".
@@ -84,7 +65,7 @@ Button* MakeButton(GameObject* parent, const std::string& name, Vector2 pos, Vec
                    Text** caption = nullptr, const std::string& text = "") {
   GameObject* go = UiChild(parent, name, {0.5f, 0.5f}, pos, size);
   auto* button = go->AddComponent<Button>();
-  button->targetGraphic = Fill(go, color);
+  button->targetGraphic = UiFill(go, color);
   Text* t = Label(go, "Text", text, {}, size, 28);
   if (caption) *caption = t;
   return button;
@@ -113,7 +94,7 @@ LoginMenu* BuildLoginMenu(GameObject* manager) {
   GameObject* go = MenuObject(manager, "LoginMenu", kLoginOrder);
   auto* menu = go->AddComponent<LoginMenu>();
   menu->DestroyWhenClosed = false;
-  Fill(Cover(go, "Background"), kBackground);
+  UiFill(UiCover(go, "Background"), kBackground);
   Label(go, "Title", Term("LoginTitle"), {0, 170}, {900, 90}, 52);
   // The two buttons are named after the methods they call.
   Button* guest = MakeButton(go, "GuestLogin", {0, 10}, kMenuButton, kButton, nullptr, Term("GuestLoginButton"));
@@ -129,9 +110,9 @@ DialogMenu* BuildDialog(GameObject* manager) {
   auto* dialog = go->AddComponent<DialogMenu>();
   dialog->DestroyWhenClosed = false;
   dialog->DisableMenusUnderneath = false;  // the menu below stays in view, dimmed
-  Fill(Cover(go, "Dim"), kDim);             // and takes no taps
+  UiFill(UiCover(go, "Dim"), kDim);             // and takes no taps
   GameObject* panel = UiChild(go, "Panel", {0.5f, 0.5f}, {}, kDialogPanel);
-  Fill(panel, kPanel);
+  UiFill(panel, kPanel);
   dialog->Message = Label(panel, "Message", "", {0, 60}, {kDialogPanel.x - 40, 150}, 30);
   Text* t1 = nullptr;
   Text* t2 = nullptr;
@@ -182,9 +163,9 @@ LoadingMenu* BuildLoadingOverlay(GameObject* manager) {
   auto* overlay = go->AddComponent<LoadingMenu>();
   overlay->DestroyWhenClosed = false;
   overlay->DisableMenusUnderneath = false;
-  Fill(Cover(go, "Cover"), kDim);  // takes every tap while something is pending
+  UiFill(UiCover(go, "Cover"), kDim);  // takes every tap while something is pending
   GameObject* spinner = UiChild(go, "Spinner", {0.5f, 0.5f}, {}, {kSpinnerSize, kSpinnerSize});
-  overlay->image = Fill(spinner, Color(1, 1, 1, 1), false);
+  overlay->image = UiFill(spinner, Color(1, 1, 1, 1), false);
   static const auto frames = SpinnerFrames();
   overlay->sprites = frames;
   return overlay;
@@ -212,15 +193,15 @@ void BuildServices(GameObject& root) {
 void BuildLoadingCover(GameObject& root) {
   UiRect(&root)->setAnchorMin({0, 0});
   UiRect(&root)->setAnchorMax({1, 1});
-  Fill(&root, kDim);
+  UiFill(&root, kDim);
 }
 
 // A page of the start screen: a panel in the middle, hidden until the route shows it.
 GameObject* Page(GameObject* canvas, const std::string& name, const std::string& title) {
-  GameObject* page = Cover(canvas, name);
-  Fill(page, kDim);
+  GameObject* page = UiCover(canvas, name);
+  UiFill(page, kDim);
   GameObject* panel = UiChild(page, "Panel", {0.5f, 0.5f}, {}, kDialogPanel);
-  Fill(panel, kPanel);
+  UiFill(panel, kPanel);
   if (!title.empty()) Label(panel, "Title", title, {0, 90}, {kDialogPanel.x - 40, 60}, 32);
   page->SetActive(false);
   return page;
@@ -272,7 +253,7 @@ void BuildStartScreen() {
   screen->changeNamePanel = Page(canvas, "changeNamePanel", Term("ChangeNickName"));
   GameObject* namePanel = screen->changeNamePanel->transform()->Find("Panel")->gameObject();
   GameObject* fieldObj = UiChild(namePanel, "changeNameField", {0.5f, 0.5f}, {0, 10}, {460, 64});
-  auto* fieldImage = Fill(fieldObj, Color(1, 1, 1, 1));
+  auto* fieldImage = UiFill(fieldObj, Color(1, 1, 1, 1));
   auto* field = fieldObj->AddComponent<InputField>();
   field->targetGraphic = fieldImage;
   Text* fieldText = Label(fieldObj, "Text", "", {}, {440, 64}, 28);

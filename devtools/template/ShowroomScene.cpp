@@ -18,6 +18,7 @@
 #include "platform/ui/canvas/Image.h"
 #include "platform/ui/canvas/RectTransform.h"
 #include "platform/ui/canvas/Text.h"
+#include "scenes/templates/UiParts.h"
 
 using namespace eng;
 
@@ -31,37 +32,16 @@ const Color kButton(0.26f, 0.3f, 0.38f, 1);
 const Color kBuy(0.2f, 0.5f, 0.25f, 1);
 const Color kLight(1, 1, 1, 1);
 
-RectTransform* RectOf(GameObject* go) {
-  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) return rt;
-  return go->AddComponent<RectTransform>();
-}
-
-GameObject* Place(GameObject* parent, const std::string& name, Vector2 topLeft, Vector2 size) {
-  GameObject* go = GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
-  RectTransform* rt = RectOf(go);
-  rt->setAnchorMin({0, 1});
-  rt->setAnchorMax({0, 1});
-  rt->setPivot({0, 1});
-  rt->setSizeDelta(size);
-  rt->setAnchoredPosition({topLeft.x, -topLeft.y});
-  return go;
-}
+using scenes::UiPlace;
 
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 topLeft, Vector2 size,
             int fontSize = 20) {
-  auto* t = Place(parent, name, topLeft, size)->AddComponent<Text>();
-  t->setText(text);
-  t->setFontSize(fontSize);
-  t->setAlignment(TextAnchor::MiddleCenter);
-  t->setColor(kLight);
-  t->raycastTarget = false;
-  return t;
+  return scenes::UiText(UiPlace(parent, name, topLeft, size), text, fontSize, kLight);
 }
 
 GameObject* MakeButton(GameObject* parent, const std::string& name, Vector2 topLeft, Vector2 size,
                        std::function<void()> onClick, const Color& color = kButton) {
-  GameObject* go = Place(parent, name, topLeft, size);
+  GameObject* go = UiPlace(parent, name, topLeft, size);
   auto* image = go->AddComponent<Image>();
   image->setColor(color);
   auto* button = go->AddComponent<Button>();
@@ -114,7 +94,7 @@ void ShowroomScene::Build() {
   orbiter->distance = 7;
 
   GameObject* root = GameObject::Create("ShowroomCanvas");
-  RectOf(root);
+  scenes::UiRect(root);
   root->AddComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceOverlay;
 
   GameObject* menuObject = GameObject::Create("MainMenu");
@@ -131,7 +111,7 @@ void ShowroomScene::Build() {
   menu->_gameType = ZEP_MenuHandlerMainMenu::GameType::highwayMode;
 
   // The entrance: coins, the showroom switch, sound, graphics and lens flares.
-  GameObject* entrance = Place(root, "Entrance", {10, 10}, {260, 470});
+  GameObject* entrance = UiPlace(root, "Entrance", {10, 10}, {260, 470});
   entrance->AddComponent<Image>()->setColor(kPanel);
   menu->entranceMenu = entrance;
   Label(entrance, "CoinsTitle", "Coins", {10, 10}, {110, 36});
@@ -157,7 +137,7 @@ void ShowroomScene::Build() {
   graphics("Low", 200, [](auto& m) { m.LowGraphics(); })->AddComponent<ZEP_GraphicsLow>()->onSprite = onLook;
   graphics("Medium", 248, [](auto& m) { m.MedGraphics(); })->AddComponent<ZEP_GraphicsMedium>()->onSprite = onLook;
   graphics("High", 296, [](auto& m) { m.HighGraphics(); })->AddComponent<ZEP_GraphicsHigh>()->onSprite = onLook;
-  GameObject* flares = Place(entrance, "Lens Flares", {10, 344}, {240, 40});
+  GameObject* flares = UiPlace(entrance, "Lens Flares", {10, 344}, {240, 40});
   flares->AddComponent<Image>();
   looks(flares);
   auto* flareButton = flares->AddComponent<ZEP_GraphicsLensFlares>();
@@ -181,7 +161,7 @@ void ShowroomScene::Build() {
   });
 
   // The showroom: the car switches, price, buy and select.
-  GameObject* room = Place(root, "Showroom", {290, 590}, {700, 110});
+  GameObject* room = UiPlace(root, "Showroom", {290, 590}, {700, 110});
   room->AddComponent<Image>()->setColor(kPanel);
   menu->showroom = room;
   MakeButton(room, "Previous", {10, 10}, {120, 40}, press([](auto& m) { m.negativeCarIndex(); }));
@@ -189,7 +169,7 @@ void ShowroomScene::Build() {
   menu->priceText = Label(room, "Price", "", {140, 60}, {420, 40});
   menu->buyThisVehicle = MakeButton(room, "Buy", {140, 10}, {420, 40}, press([](auto& m) { m.BuyVehicle(); }), kBuy);
   menu->selectButton = MakeButton(room, "Select", {140, 10}, {420, 40}, press([](auto& m) { m.SelectCar(); }), kBuy);
-  GameObject* cannot = Place(room, "Cannot Select", {140, 10}, {420, 40});
+  GameObject* cannot = UiPlace(room, "Cannot Select", {140, 10}, {420, 40});
   cannot->AddComponent<Image>()->setColor(Color(0.35f, 0.35f, 0.35f, 1));
   Label(cannot, "Text", "Not for this mode", {0, 0}, {420, 40}, 18);
   menu->cantSelectThisVehicle = cannot;
@@ -198,7 +178,7 @@ void ShowroomScene::Build() {
   // The error popup.
   GameObject* errorObject = GameObject::Create("Error");
   auto* error = errorObject->AddComponent<ZEP_Error>();
-  GameObject* popup = Place(root, "ErrorPopup", {290, 10}, {700, 120});
+  GameObject* popup = UiPlace(root, "ErrorPopup", {290, 10}, {700, 120});
   popup->AddComponent<Image>()->setColor(Color(0.45f, 0.15f, 0.15f, 0.95f));
   error->content = popup;
   error->infoText = Label(popup, "Info", "", {10, 10}, {680, 50}, 18);

@@ -15,6 +15,7 @@
 #include "platform/ui/canvas/InputField.h"
 #include "platform/ui/canvas/RectTransform.h"
 #include "platform/ui/canvas/Text.h"
+#include "scenes/templates/UiParts.h"
 
 using namespace eng;
 
@@ -30,38 +31,15 @@ const Color kDark(0.1f, 0.1f, 0.1f, 1);
 constexpr float kRowHeight = 40;
 constexpr float kRowStep = 46;
 
-RectTransform* Rect(GameObject* go) {
-  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) return rt;
-  return go->AddComponent<RectTransform>();
-}
-
-// A child `size` big whose top-left corner sits at `topLeft` from its parent's top-left.
-GameObject* Place(GameObject* parent, const std::string& name, Vector2 topLeft, Vector2 size) {
-  GameObject* go = GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
-  RectTransform* rt = Rect(go);
-  rt->setAnchorMin({0, 1});
-  rt->setAnchorMax({0, 1});
-  rt->setPivot({0, 1});
-  rt->setSizeDelta(size);
-  rt->setAnchoredPosition({topLeft.x, -topLeft.y});
-  return go;
-}
+using scenes::UiPlace;
 
 Text* Label(GameObject* parent, const std::string& text, Vector2 size, const Color& color, TextAnchor align) {
-  GameObject* go = Place(parent, "Text", {0, 0}, size);
-  auto* t = go->AddComponent<Text>();
-  t->setText(text);
-  t->setFontSize(18);
-  t->setAlignment(align);
-  t->setColor(color);
-  t->raycastTarget = false;
-  return t;
+  return scenes::UiText(UiPlace(parent, "Text", {0, 0}, size), text, 18, color, align);
 }
 
 GameObject* MakeButton(GameObject* parent, const std::string& name, Vector2 topLeft, Vector2 size,
                        std::function<void()> onClick) {
-  GameObject* go = Place(parent, name, topLeft, size);
+  GameObject* go = UiPlace(parent, name, topLeft, size);
   auto* image = go->AddComponent<Image>();
   image->setColor(kButton);
   auto* button = go->AddComponent<Button>();
@@ -72,9 +50,9 @@ GameObject* MakeButton(GameObject* parent, const std::string& name, Vector2 topL
 }
 
 Ref<InputField> MakeField(GameObject* parent, const std::string& name, Vector2 topLeft) {
-  Label(Place(parent, name + "Label", topLeft, {220, kRowHeight}), name, {220, kRowHeight}, kLight,
+  Label(UiPlace(parent, name + "Label", topLeft, {220, kRowHeight}), name, {220, kRowHeight}, kLight,
         TextAnchor::MiddleLeft);
-  GameObject* go = Place(parent, name, {topLeft.x + 230, topLeft.y}, {360, kRowHeight});
+  GameObject* go = UiPlace(parent, name, {topLeft.x + 230, topLeft.y}, {360, kRowHeight});
   auto* image = go->AddComponent<Image>();
   image->setColor(kFieldColor);
   auto* field = go->AddComponent<InputField>();
@@ -158,7 +136,7 @@ std::vector<PanelLayout> Panels() {
 
 // A toggle shown as a button whose caption says its state.
 Ref<UIToggle> MakeToggle(GameObject* parent, const std::string& name, Vector2 topLeft) {
-  GameObject* go = Place(parent, name, topLeft, {220, kRowHeight});
+  GameObject* go = UiPlace(parent, name, topLeft, {220, kRowHeight});
   auto* toggle = go->AddComponent<UIToggle>();
   Ref<UIToggle> ref(toggle);
   auto* image = go->AddComponent<Image>();
@@ -196,7 +174,7 @@ void TestSdkScene::Build() {
   camera->backgroundColor = kBackground;
 
   GameObject* root = GameObject::Create("TestSdkCanvas");
-  Rect(root);
+  scenes::UiRect(root);
   auto* canvas = root->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::ScreenSpaceOverlay;
 
@@ -214,7 +192,7 @@ void TestSdkScene::Build() {
   for (const auto& layout : Panels()) {
     MakeButton(root, layout.name, {10, sideY}, {220, 34}, press(layout.side));
     sideY += 38;
-    GameObject* panel = Place(root, layout.name, {250, 10}, {1000, 700});
+    GameObject* panel = UiPlace(root, layout.name, {250, 10}, {1000, 700});
     panel->SetActive(false);
     screen->*layout.panel = Ref<GameObject>(panel);
     float y = 0;

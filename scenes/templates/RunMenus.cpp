@@ -49,34 +49,21 @@ GameObject* Node(const std::string& name, GameObject* parent, Vector2 pos = {}, 
 
 // A UI object covering its parent.
 GameObject* Cover(const std::string& name, GameObject* parent, bool active = true) {
-  GameObject* go = Node(name, parent, {}, {}, {0, 0}, active);
-  UiRect(go)->setAnchorMax({1, 1});
+  GameObject* go = UiCover(parent, name);
+  go->SetActive(active);
   return go;
-}
-
-Image* Fill(GameObject* go, const Color& c, bool catchesPointer = true) {
-  auto* img = go->AddComponent<Image>();
-  img->setColor(c);
-  img->raycastTarget = catchesPointer;
-  return img;
 }
 
 Text* Caption(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
               int fontSize) {
-  auto* t = Node(name, parent, pos, size)->AddComponent<Text>();
-  t->setText(text);
-  t->setFontSize(fontSize);
-  t->setAlignment(TextAnchor::MiddleCenter);
-  t->setColor(kTextColor);
-  t->raycastTarget = false;
-  return t;
+  return UiText(Node(name, parent, pos, size), text, fontSize, kTextColor);
 }
 
 GameObject* MenuButton(GameObject* parent, const std::string& name, const std::string& caption, Vector2 pos,
                        Vector2 size, std::function<void()> onClick, Vector2 anchor = {0.5f, 0.5f}) {
   GameObject* go = Node(name, parent, pos, size, anchor);
   auto* button = go->AddComponent<Button>();
-  button->targetGraphic = Fill(go, kButtonColor);
+  button->targetGraphic = UiFill(go, kButtonColor);
   button->onClick.AddListener(std::move(onClick));
   go->AddComponent<ZEP_ButtonSound>();
   Caption(go, "Caption", caption, {}, size, kCaptionSize);
@@ -86,16 +73,16 @@ GameObject* MenuButton(GameObject* parent, const std::string& name, const std::s
 // The mark under a choice button that shows the current choice (an image the menus switch).
 GameObject* ChoiceMark(GameObject* button) {
   GameObject* mark = Node("Mark", button, {0, -kChoiceSize.y / 2 + 4}, {kChoiceSize.x - 16, 6});
-  Fill(mark, kMarkColor, false);
+  UiFill(mark, kMarkColor, false);
   return mark;
 }
 
 // A page: a dimmed screen with a titled panel; hidden until its menu opens it.
 GameObject* Page(const std::string& name, GameObject* parent, const std::string& title, bool active = false) {
   GameObject* page = Cover(name, parent, active);
-  Fill(page, kBackdrop);  // catches clicks meant for the run behind it
+  UiFill(page, kBackdrop);  // catches clicks meant for the run behind it
   GameObject* panel = Node("Panel", page, {}, kPanelSize);
-  Fill(panel, kPanelColor);
+  UiFill(panel, kPanelColor);
   Caption(panel, "Title", title, {0, kPanelSize.y / 2 - 50}, {kPanelSize.x, 60}, kTitleSize);
   return panel;
 }
@@ -250,7 +237,7 @@ void BuildResultPanel(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
   // A won run opens the same view on its own page: no score is reckoned for a win, so it
   // shows the run's points and the best score as stored.
   GameObject* win = Node("WinPanel", view, {}, kPanelSize, {0.5f, 0.5f}, false);
-  Fill(win, kPanelColor);
+  UiFill(win, kPanelColor);
   Caption(win, "Title", "You won!", {0, kPanelSize.y / 2 - 50}, {kPanelSize.x, 60}, kTitleSize);
   Caption(win, "PointsCaption", "Points", {0, 170}, {400, 40}, kCaptionSize);
   auto* pages = view->AddComponent<RunResultPages>();
@@ -287,7 +274,7 @@ void BuildDamageViews(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
   for (int i = 0; i < 6; ++i) {
     GameObject* lamp =
         Node("DamageLamp" + std::to_string(i), canvas, {-290 + 30 * static_cast<float>(i), -60}, {20, 20}, {1, 1});
-    Fill(lamp, kLampColor, false);
+    UiFill(lamp, kLampColor, false);
     menu->DamageLamps[i] = lamp;
   }
   struct Glass {
@@ -301,7 +288,7 @@ void BuildDamageViews(GameObject* canvas, ZEP_MenuHandlerGameplay* menu) {
   for (const Glass& g : glasses)
     for (int i = 0; i < 4; ++i) {
       GameObject* go = Node(g.name + std::to_string(i), canvas, g.pos, g.size, g.anchor, false);
-      Fill(go, kGlassColor, false);
+      UiFill(go, kGlassColor, false);
       g.slots[i] = go;
     }
 }
