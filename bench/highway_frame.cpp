@@ -12,6 +12,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/Figures.h"
+#include "bench/support/GameplayBench.h"
 #include "platform/engine/EngineAll.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/input/UICamera.h"
@@ -38,28 +39,16 @@ bool HoldButton(const char* name) {
 
 void RunHighway(benchmark::State& state, bool holdGas) {
   const int cars = static_cast<int>(state.range(0));
-  const auto dataDir = std::filesystem::temp_directory_path() / ("bench-highway-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dataDir);
-  std::filesystem::create_directories(dataDir);
-  EngineConfig config;
-  config.fixedFrameTime = 1.0f / 60.0f;
-  config.seed = 7;
-  config.dataPath = dataDir.string();
+  benchsupport::GameplayBenchSetup setup("highway");
+  EngineConfig& config = setup.config;
   {
     Engine engine(config);
     scenes::RegisterAll(engine);
     engine.LoadSceneNow(scenes::kGameplaySceneIndex);
-    // More groups of 6 like the scene's own two, each a little further out.
-    ZEP_TrafficPooling* pool = ZEP_TrafficPooling::Instance();
-    const auto base = pool->trafficCars;
-    for (int g = static_cast<int>(base.size()); g * 6 < cars; ++g) {
-      ZEP_TrafficPooling::TrafficCars extra = base[static_cast<size_t>(g) % base.size()];
-      extra.firstLook += 10 * g;
-      pool->trafficCars.push_back(extra);
-    }
+    benchsupport::AddTrafficGroups(cars);
     engine.Step();  // the spawn: the pools are filled
     auto* car = engine.FindObjectOfType<ZEP_PlayerHandler>();
-    if (!car || static_cast<int>(pool->_trafficCars.size()) != cars) {
+    if (!car || static_cast<int>(ZEP_TrafficPooling::Instance()->_trafficCars.size()) != cars) {
       state.SkipWithError("the run did not start with the asked traffic");
       return;
     }
@@ -93,7 +82,6 @@ void RunHighway(benchmark::State& state, bool holdGas) {
     state.counters["km_driven"] = (car->transform()->position().z - z0) / 1000.0;
     state.counters["objects"] = static_cast<double>(engine.objects().size());
   }
-  std::filesystem::remove_all(dataDir);
 }
 
 // With --benchmark_repetitions the fastest repetition is reported too ("_min"): on a shared

@@ -5,6 +5,9 @@
 // benchmark, so the road streams past without ending the run.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/Figures.h"
+#include "bench/support/GameplayBench.h"
+
 #include <filesystem>
 #include <unistd.h>
 #include <vector>
@@ -24,13 +27,8 @@ namespace {
 
 void BM_GameplayFrame(benchmark::State& state) {
   const int remotes = static_cast<int>(state.range(0));
-  const auto dataDir = std::filesystem::temp_directory_path() / ("bench-online-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dataDir);
-  std::filesystem::create_directories(dataDir);
-  EngineConfig config;
-  config.fixedFrameTime = 1.0f / 60.0f;
-  config.seed = 7;
-  config.dataPath = dataDir.string();
+  benchsupport::GameplayBenchSetup setup("online");
+  EngineConfig& config = setup.config;
   {
     Engine engine(config);
     scenes::RegisterAll(engine);
@@ -74,8 +72,9 @@ void BM_GameplayFrame(benchmark::State& state) {
     }
     state.counters["remote_cars"] = remotes;
   }
-  std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCH_MAIN_WITH_FIGURES()

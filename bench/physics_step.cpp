@@ -11,6 +11,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/Figures.h"
+#include "bench/support/GameplayBench.h"
 #include "platform/engine/EngineAll.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -59,30 +60,19 @@ class StepEnd : public EngineSystem {
 
 void BM_PhysicsStep(benchmark::State& state) {
   const int cars = static_cast<int>(state.range(0));
-  const auto dataDir = std::filesystem::temp_directory_path() / ("bench-physics-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dataDir);
-  std::filesystem::create_directories(dataDir);
-  EngineConfig config;
-  config.fixedFrameTime = 1.0f / 60.0f;
-  config.seed = 7;
-  config.dataPath = dataDir.string();
+  benchsupport::GameplayBenchSetup setup("physics");
+  EngineConfig& config = setup.config;
   {
     Engine engine(config);
     scenes::RegisterAll(engine);
     engine.LoadSceneNow(scenes::kGameplaySceneIndex);
-    ZEP_TrafficPooling* pool = ZEP_TrafficPooling::Instance();
-    const auto base = pool->trafficCars;
-    for (int g = static_cast<int>(base.size()); g * 6 < cars; ++g) {
-      ZEP_TrafficPooling::TrafficCars extra = base[static_cast<size_t>(g) % base.size()];
-      extra.firstLook += 10 * g;
-      pool->trafficCars.push_back(extra);
-    }
+    benchsupport::AddTrafficGroups(cars);
     engine.System<PhysicsWorld>();
     engine.System<StepStart>();
     engine.System<StepEnd>();
     engine.Step();
     auto* car = engine.FindObjectOfType<ZEP_PlayerHandler>();
-    if (!car || static_cast<int>(pool->_trafficCars.size()) != cars) {
+    if (!car || static_cast<int>(ZEP_TrafficPooling::Instance()->_trafficCars.size()) != cars) {
       state.SkipWithError("the run did not start with the asked traffic");
       return;
     }
@@ -114,7 +104,6 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["allocs_per_step"] =
         g_clock.steps ? static_cast<double>(g_clock.allocs) / static_cast<double>(g_clock.steps) : 0;
   }
-  std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(12)->Arg(48)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
