@@ -9,6 +9,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/AtomicFile.h"
 
 namespace KelvraSDK {
 namespace {
@@ -47,22 +48,10 @@ void DataService::CreateConnection(const std::string& DatabaseName) {
       eng::Debug::LogError("The packaged database cannot be read: " + packaged.string());
       return;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string partial = path + ".part";
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      if (!out) {
-        eng::Debug::LogError("The database copy cannot be written: " + path);
-        std::error_code ec;
-        std::filesystem::remove(partial, ec);
-        return;
-      }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-      eng::Debug::LogError("The database copy cannot be written: " + path);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!eng::AtomicFile::Write(path, bytes, &error)) {
+      eng::Debug::LogError("The database copy cannot be written: " + path + " (" + error + ")");
       return;
     }
     eng::Debug::Log("Database written");

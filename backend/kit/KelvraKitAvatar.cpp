@@ -16,6 +16,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpPump.h"
+#include "platform/engine/AtomicFile.h"
 
 namespace KelvraSDK {
 namespace {
@@ -56,10 +57,9 @@ bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, st
     error = "the picture cannot be encoded as PNG";
     return false;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    error = "cannot write " + path.string();
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!eng::AtomicFile::Write(path, content, &error)) {
+    error = "cannot write " + path.string() + ": " + error;
     return false;
   }
   return true;

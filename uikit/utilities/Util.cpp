@@ -8,6 +8,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/AtomicFile.h"
 
 namespace {
 
@@ -32,10 +33,9 @@ bool Util::WriteFileToResources(const std::string& fileName, const std::string& 
   const std::filesystem::path file = ResourceFile(fileName);
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out << content;
-  if (!out) {
-    eng::Debug::LogError("Could not write the text resource '" + file.string() + "'");
+  std::string error;
+  if (!eng::AtomicFile::Write(file, content, &error)) {
+    eng::Debug::LogError("Could not write the text resource '" + file.string() + "': " + error);
     return false;
   }
   return true;
