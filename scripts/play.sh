@@ -5,5 +5,5 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/setup.sh"
 bash "$here/scripts/build.sh" game
-mkdir -p "$here/build/data"
+# The game makes the data folder itself, private to the player (0700).
 exec "${BUILD_DIR:-$here/build}/app/game" --data-dir "$here/build/data" "$@"
