@@ -874,6 +874,9 @@ void Engine::SwitchScene(const SceneEntry& scene) {
   std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
     if (r) DestroyNow(r);
+  // Destroys asked for earlier in this frame may name what just went; their memory is freed
+  // next, and the end of the frame must not reach it (nor whatever is made in its place).
+  std::erase_if(destroyQueue_, [](Object* o) { return !o->alive(); });
   CompactObjects();
   activeSceneIndex_ = scene.buildIndex;
   activeSceneHandle_ = nextSceneHandle_++;

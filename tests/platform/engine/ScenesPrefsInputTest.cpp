@@ -52,6 +52,19 @@ TEST_F(Scenes, ScenesByNameAndUnknownScenesAreReported) {
   EXPECT_EQ(SceneManager::GetActiveScene().name, "NewMenu");
 }
 
+TEST_F(Scenes, AnObjectDestroyedJustBeforeAnImmediateLoadGoesWithTheOldScene) {
+  engine().RegisterScene(0, "Start", [] { GameObject::Create("StartThing"); });
+  engine().RegisterScene(1, "NewMenu", [] { GameObject::Create("Menu"); });
+  engine().LoadSceneNow(0);
+  GameObject* doomed = GameObject::Find("StartThing");
+  ASSERT_NE(doomed, nullptr);
+  Destroy(doomed);
+  engine().LoadSceneNow(1);
+  Frames(2);  // the end of the frame must not reach the freed object
+  EXPECT_EQ(GameObject::Find("StartThing"), nullptr);
+  EXPECT_NE(GameObject::Find("Menu"), nullptr);
+}
+
 using Prefs = testsupport::EngineTest;
 
 TEST_F(Prefs, ValuesSurviveARestartWithTheirTypes) {
