@@ -128,23 +128,35 @@ using WaitForFixedUpdate = SimpleWait<WaitKind::FixedUpdate>;
 using EndOfFrame = SimpleWait<WaitKind::EndOfFrame>;
 using WaitForEndOfFrame = EndOfFrame;
 
-struct WaitUntil {
-  std::function<bool()> predicate;
-  bool await_ready() const { return predicate && predicate(); }
-  void await_suspend(Coroutine::Handle h) const {
-    h.promise().wait = WaitState::Of(WaitKind::Until, 0, predicate);
+// Waits until (or while) a condition holds, checked once a frame. The condition moves into the
+// routine's wait state when the routine suspends, and the awaiter itself stays trivially
+// destructible: g++ 12 destroys a `co_await` temporary a second time when a routine suspended
+// on it is destroyed (its host goes, or the engine), which would free whatever the condition
+// captured twice.
+template <WaitKind K>
+class ConditionWait {
+ public:
+  template <class F>
+  ConditionWait(F&& condition) : cell_(new std::function<bool()>(std::forward<F>(condition))) {}
+  bool await_ready() const {
+    const std::function<bool()>& c = *cell_;
+    return K == WaitKind::Until ? (c && c()) : (!c || !c());
   }
-  void await_resume() const noexcept {}
-};
+  void await_suspend(Coroutine::Handle h) {
+    h.promise().wait = WaitState::Of(K, 0, std::move(*cell_));
+    Release();
+  }
+  void await_resume() noexcept { Release(); }
 
-struct WaitWhile {
-  std::function<bool()> predicate;
-  bool await_ready() const { return !predicate || !predicate(); }
-  void await_suspend(Coroutine::Handle h) const {
-    h.promise().wait = WaitState::Of(WaitKind::While, 0, predicate);
+ private:
+  void Release() noexcept {
+    delete cell_;
+    cell_ = nullptr;
   }
-  void await_resume() const noexcept {}
+  std::function<bool()>* cell_;
 };
+using WaitUntil = ConditionWait<WaitKind::Until>;
+using WaitWhile = ConditionWait<WaitKind::While>;
 
 // The scheduler's record of one started routine.
 struct CoroutineRecord {
