@@ -128,35 +128,27 @@ using WaitForFixedUpdate = SimpleWait<WaitKind::FixedUpdate>;
 using EndOfFrame = SimpleWait<WaitKind::EndOfFrame>;
 using WaitForEndOfFrame = EndOfFrame;
 
-// Waits until (or while) a condition holds, checked once a frame. The condition moves into the
-// routine's wait state when the routine suspends, and the awaiter itself stays trivially
-// destructible: g++ 12 destroys a `co_await` temporary a second time when a routine suspended
-// on it is destroyed (its host goes, or the engine), which would free whatever the condition
-// captured twice.
-template <WaitKind K>
-class ConditionWait {
- public:
-  template <class F>
-  ConditionWait(F&& condition) : cell_(new std::function<bool()>(std::forward<F>(condition))) {}
-  bool await_ready() const {
-    const std::function<bool()>& c = *cell_;
-    return K == WaitKind::Until ? (c && c()) : (!c || !c());
+// g++ 12 destroys the temporaries of a `co_await` expression a second time when a routine
+// suspended on it is destroyed (its host goes, or the engine). A condition written in place
+// must therefore capture nothing that owns (no shared_ptr, no std::string by value): capture
+// raw pointers or `this`, or make the condition a named local before the co_await.
+struct WaitUntil {
+  std::function<bool()> predicate;
+  bool await_ready() const { return predicate && predicate(); }
+  void await_suspend(Coroutine::Handle h) const {
+    h.promise().wait = WaitState::Of(WaitKind::Until, 0, predicate);
   }
-  void await_suspend(Coroutine::Handle h) {
-    h.promise().wait = WaitState::Of(K, 0, std::move(*cell_));
-    Release();
-  }
-  void await_resume() noexcept { Release(); }
-
- private:
-  void Release() noexcept {
-    delete cell_;
-    cell_ = nullptr;
-  }
-  std::function<bool()>* cell_;
+  void await_resume() const noexcept {}
 };
-using WaitUntil = ConditionWait<WaitKind::Until>;
-using WaitWhile = ConditionWait<WaitKind::While>;
+
+struct WaitWhile {
+  std::function<bool()> predicate;
+  bool await_ready() const { return !predicate || !predicate(); }
+  void await_suspend(Coroutine::Handle h) const {
+    h.promise().wait = WaitState::Of(WaitKind::While, 0, predicate);
+  }
+  void await_resume() const noexcept {}
+};
 
 // The scheduler's record of one started routine.
 struct CoroutineRecord {
