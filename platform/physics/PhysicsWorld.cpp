@@ -15,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsMemory.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
@@ -328,6 +329,9 @@ struct ContactEvent {
 
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld* o) : owner(o), dispatcher(&config) {
+    // Also what links the pool (and its set-up before main) into every program with physics.
+    static const bool pooled = physics_memory::ServesBullet();
+    (void)pooled;
     gContactAddedCallback = &OnContactAdded;
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
