@@ -192,6 +192,24 @@ std::int32_t DateTimeUtility::GetNistTimeSeconds() {
   return static_cast<std::int32_t>(micros / 1000000);
 }
 
+namespace {
+
+// A clock request on its way. Dropped with the routine when the host goes: the transfer
+// stops with it.
+struct ClockRequest {
+  std::shared_ptr<eng::HttpRequest> request;
+  ~ClockRequest() { request->Abort(); }
+};
+
+ClockRequest SendClockRequest(const std::string& url) {
+  auto request = eng::HttpRequest::Get(url);
+  request->SetTimeout(DateTimeUtility::blockingReadLimitSeconds);
+  RoutineClient().Send(request);
+  return ClockRequest{std::move(request)};
+}
+
+}  // namespace
+
 void DateTimeUtility::GetCurrentTime(ClockAction action, eng::MonoBehaviour& host) {
   host.StartCoroutine(GetTime(std::move(action)));
 }
@@ -201,14 +219,8 @@ eng::Coroutine DateTimeUtility::GetTime(ClockAction action) {
     if (action) action(0, false);
     co_return;
   }
-  auto request = eng::HttpRequest::Get(timeServiceAddress + TimePagePath());
-  request->SetTimeout(blockingReadLimitSeconds);
-  RoutineClient().Send(request);
-  // Dropped with the routine when the host goes: the transfer stops with it.
-  struct AbortOnExit {
-    std::shared_ptr<eng::HttpRequest> request;
-    ~AbortOnExit() { request->Abort(); }
-  } release{request};
+  const ClockRequest release = SendClockRequest(timeServiceAddress + TimePagePath());
+  const auto& request = release.request;
   co_await eng::WaitUntil{[raw = request.get()] { return raw->isDone(); }};
   if (request->hasError()) {
     if (action) action(0, false);
@@ -235,13 +247,8 @@ eng::Coroutine DateTimeUtility::GetTimeByLocalServer(ClockAction action) {
     if (action) action(0, false);
     co_return;
   }
-  auto request = eng::HttpRequest::Get(siblingCoreServerAddress + "api/infrastructure/currentdate");
-  request->SetTimeout(blockingReadLimitSeconds);
-  RoutineClient().Send(request);
-  struct AbortOnExit {
-    std::shared_ptr<eng::HttpRequest> request;
-    ~AbortOnExit() { request->Abort(); }
-  } release{request};
+  const ClockRequest release = SendClockRequest(siblingCoreServerAddress + "api/infrastructure/currentdate");
+  const auto& request = release.request;
   co_await eng::WaitUntil{[raw = request.get()] { return raw->isDone(); }};
   // Only a failed transfer counts: the envelope carries its own status.
   if (request->hasError() && request->status() == 0) {
