@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "online/ArrangePlayers.h"
+#include "online/lobby/OnlineMenu.h"
+#include "online/lobby/OnlinePanelManager.h"
+#include "online/lobby/OnlinePanelSoundManager.h"
 #include "online/multiplayer/EventContent.h"
 #include "online/multiplayer/LossKind.h"
 #include "online/multiplayer/exitAndDistances.h"
@@ -103,6 +106,11 @@ void ServerHandler::dropEvent(std::uint8_t code, const std::string& why) const {
   Debug::LogError("Room: event " + std::to_string(code) + " dropped: " + why);
 }
 
+void ServerHandler::refreshLobbyCards() {
+  if (gameStarted || !Online_Panel || !Online_Panel->activeInHierarchy()) return;
+  if (OnlineMenu* menu = OnlineMenu::instance.get()) menu->OnlinePlayers();
+}
+
 void ServerHandler::spawnObstacle(const std::string& text) {
   auto json = ParseJson(text);
   if (!json || !json->is_object()) return dropEvent(1, "the content is not a JSON object");
@@ -151,6 +159,7 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
       for (const player& p : players)
         if (nameOf(p.id).empty()) playerNames.emplace_back(p.id, p.name);
       Route::Event("online: roster " + Join(players));
+      refreshLobbyCards();
       creatingPlayersObject();
       setCArColors();
       return;
@@ -193,6 +202,7 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
           resultShow = true;
         }
       }
+      refreshLobbyCards();
       return;
     }
     case static_cast<std::uint8_t>(A::createGame): {
@@ -202,7 +212,11 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
       if (run && run->stateNormal) run->stateNormal->Play();
       mycar = GameObject::Find(carName);
       Intervals();
-      if (Online_Panel && Online_Panel->activeInHierarchy()) Online_Panel->SetActive(false);
+      if (OnlinePanelSoundManager* sounds = OnlinePanelSoundManager::instance.get()) sounds->StopLobbySounds();
+      if (Online_Panel && Online_Panel->activeInHierarchy()) {
+        if (OnlinePanelManager* panel = OnlinePanelManager::instance.get()) panel->stop();
+        Online_Panel->SetActive(false);
+      }
       Route::Event("online: start");
       if (run) StartCoroutine(run->LevelController());
       return;
@@ -211,7 +225,11 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
       auto t = mp::ReadIntContent(content);
       if (!t || *t < 0 || *t > kMaxTimer) return dropEvent(code, "the timer is not 0 to " + std::to_string(kMaxTimer));
       timerQuantity = *t;
-      if (timerQuantity <= 10 && !botShowed) botShowed = true;
+      if (timerQuantity <= 10 && !botShowed) {
+        // With a lone player this adds the bot's placeholder card.
+        if (OnlineMenu* menu = OnlineMenu::instance.get()) menu->OnlinePlayers();
+        botShowed = true;
+      }
       return;
     }
     case static_cast<std::uint8_t>(A::joinCommand): {
