@@ -2,6 +2,7 @@
 // read and checked in full (type, JSON shape, ranges, finite numbers, sizes) before anything
 // changes, so a bad event is dropped whole with one log line and later events go on.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -129,6 +130,9 @@ void ServerHandler::spawnObstacle(const std::string& text) {
   ++obstacleNumber;
   if (obstacle) obstacle->setName("obstacle" + std::to_string(obstacleNumber));
   if (collider) collider->setName("collider " + std::to_string(obstacleNumber));
+  char where[96];
+  std::snprintf(where, sizeof where, " at (%.2f, %.2f, %.2f)", at.x, at.y, at.z);
+  Route::Event("online: obstacle" + std::to_string(obstacleNumber) + " type " + std::to_string(o.obstacleType) + where);
 }
 
 void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int) {
@@ -145,7 +149,10 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
     case static_cast<std::uint8_t>(A::syncDamage): {
       const std::string* text = mp::TextContent(content);
       if (!text || !RemovableName(*text)) return dropEvent(code, "not the name of an obstacle or a collider");
-      if (GameObject* go = GameObject::Find(*text)) Destroy(go);
+      if (GameObject* go = GameObject::Find(*text)) {
+        Destroy(go);
+        Route::Event("online: destroyed " + *text);
+      }
       return;
     }
     case static_cast<std::uint8_t>(A::resetPlayersClass): {
