@@ -151,12 +151,12 @@ void BuildRunTab(GameObject* tab, OnlinePanelManager* panel) {
   Label(opponents, "Player-level-value_", "1", {40, 195}, {80, 30}, 22);
   panel->timerText = Label(opponents, "Timer", "", {280, 230}, {140, 70}, 56);
   if (OnlineMenu* menu = panel->GetComponent<OnlineMenu>()) menu->opponentsList = Node(opponents, "Opponents_List", {-190, 20}, {0, 0});
-  GameObject* wait = MakeButton(opponents, "Wait", "WAIT", {-120, -220}, {220, 70}, [] {});
+  GameObject* wait = MakeButton(opponents, "Wait", "WAIT", {-120, -180}, {220, 70}, [] {});
   auto* command = wait->AddComponent<RunCancleCommand>();
-  command->timer = Label(opponents, "WaitIndicator", "waiting for players...", {-120, -160}, {400, 30}, 22)->gameObject();
+  command->timer = Label(opponents, "WaitIndicator", "waiting for players...", {-120, -120}, {400, 30}, 22)->gameObject();
   command->timer->SetActive(false);
   wait->GetComponent<Button>()->onClick.AddListener(On(command, [](RunCancleCommand& c) { c.click(); }));
-  MakeButton(opponents, "Cancel", "CANCEL", {160, -220}, {220, 70},
+  MakeButton(opponents, "Cancel", "CANCEL", {160, -180}, {220, 70},
              On(panel, [](OnlinePanelManager& p) { p.OnClickCancelRun(); }), kSecondButton);
 }
 

@@ -259,6 +259,15 @@ TEST_F(Lobby, OneConnectionKeeperLivesAndItsConnectedWordWithoutAPanelOnlySetsIt
   EXPECT_EQ(FindObjectsOfType<PhotonConnectionCtrl>().size(), 1u);
   EXPECT_EQ(PhotonConnectionCtrl::photonConnectionCtrl.get(), keeper);
 
+  // Connect twice: one connection is started.
+  RealtimeClient::Default().Disconnect();
+  keeper->Connect();
+  keeper->Connect();
+  EXPECT_TRUE(keeper->Connecting);
+  Frames(1);
+  EXPECT_TRUE(keeper->CheckReconnect);
+  EXPECT_TRUE(RealtimeClient::Default().IsConnected());
+
   PhotonConnectionCtrl::IsConnect = true;
   Destroy(room->Online_Panel.get());
   Frames(1);
