@@ -76,6 +76,11 @@ ButtonTapper::~ButtonTapper() { Detach(); }
 
 void ButtonTapper::Add(Tap tap) { taps_.push_back(std::move(tap)); }
 
+void ButtonTapper::TapNow(std::string name) {
+  const double now = engine_ ? engine_->unscaledTime() : 0;
+  taps_.insert(taps_.begin() + static_cast<std::ptrdiff_t>(next_), Tap{std::move(name), now});
+}
+
 void ButtonTapper::Attach(eng::Engine& engine) {
   Detach();
   engine_ = &engine;

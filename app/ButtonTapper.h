@@ -31,6 +31,8 @@ class ButtonTapper {
   ButtonTapper& operator=(const ButtonTapper&) = delete;
 
   void Add(Tap tap);
+  // A tap due now, ahead of the later ones (for drivers that tap once the screen is ready).
+  void TapNow(std::string name);
   // A tap whose time has already passed prints its line and does nothing.
   void Attach(eng::Engine& engine);
   void Detach();

@@ -206,7 +206,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game: --online: %s\n", error.c_str());
         return 2;
       }
-      lobby.Attach(engine);
     }
     // ---- end of online race ----
     if (!engine.LoadSceneNow(scene)) return 2;
@@ -216,6 +215,8 @@ int main(int argc, char** argv) {
     app::ButtonTapper tapper;
     for (auto& tap : taps) tapper.Add(std::move(tap));
     tapper.Attach(engine);
+    // The online lobby is tapped through like the tester's taps.
+    if (online) lobby.Attach(engine, [&tapper](const std::string& name) { tapper.TapNow(name); });
     engine.AddPump([&engine] {
       if (g_stopSignal) engine.RequestQuit();
     });

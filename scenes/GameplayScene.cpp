@@ -27,6 +27,7 @@
 #include "scenes/templates/Decoration.h"
 #include "scenes/templates/Hazards.h"
 #include "scenes/templates/Hud.h"
+#include "scenes/templates/OnlinePanel.h"
 #include "scenes/templates/Highway.h"
 #include "scenes/templates/PlayerCar.h"
 #include "scenes/templates/TouchControls.h"
@@ -126,7 +127,7 @@ void RegisterGameplay(Engine& engine) {
   RegisterHighway(engine);
   RegisterGameplaySettings(engine, RegisterPlayerCarTemplates(engine));
   RegisterHazardTemplates(engine);  // HUD and hazards
-  engine.RegisterPrefab("radar_point", [](GameObject&) {});  // one dot of the lobby radar
+  RegisterOnlinePanelTemplates(engine);  // the opponent card and the radar's dot
   engine.RegisterScene(kGameplaySceneIndex, "Gameplay", BuildGameplayScene);
 }
 
@@ -141,16 +142,8 @@ void BuildGameplayScene() {
   // The room controller comes first, so the run's time scale (set after it) is the one in force.
   auto* room = Make("ServerHandler")->AddComponent<ServerHandler>();
   room->carName = kSoloCarName;
-  // The online panel's lobby radar: 20 dot places in a ring and the parent of the dots.
-  GameObject* onlinePanel = Make("Online_Panel");
-  room->Online_Panel = onlinePanel;
-  GameObject* radarPlaces = Make("PositionsRadar", onlinePanel->transform());
-  for (int i = 0; i < ServerHandler::kRadarSlots; ++i) {
-    const float a = 6.2831853f * static_cast<float>(i) / ServerHandler::kRadarSlots;
-    const float r = 40.0f + 30.0f * static_cast<float>(i % 3);
-    Make("Slot" + std::to_string(i), radarPlaces->transform(), {r * std::cos(a), r * std::sin(a), 0});
-  }
-  Make("pointsRadar", onlinePanel->transform());
+  // The online panel (lobby tabs, cards, radar), its sounds and the connection keeper.
+  BuildOnlinePanel(room);
   Make("ChargeController")->AddComponent<ChargeController>();
 
   auto* fonts = Make("LanguageFonts")->AddComponent<LanguageSpecificTextureDB>();

@@ -5,13 +5,16 @@
 #include <thread>
 
 #include "backend/kit/KelvraKit.h"
+#include "online/lobby/OnlinePanelManager.h"
 #include "online/room/ServerHandler.h"
+#include "platform/ui/canvas/Button.h"
 #include "platform/engine/Route.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RealtimeClient.h"
 #include "scenes/StartScene.h"
 #include "shell/MainMenuController.h"
 #include "shell/UserDataInit.h"
+#include "shell/start/CheckVersion.h"
 #include "shell/profile/Profile.h"
 
 using namespace eng;
@@ -49,13 +52,24 @@ bool HeadlessOnline::SignIn(Engine& engine, const std::string& nickname, double 
     error = done ? "the guest sign-in failed: " + message : "the backend did not answer the guest sign-in";
     return false;
   }
+  // The services' start flow (version check, profile build, the statistics cache) runs to its
+  // end as it does before the main menu; the caller then opens the race over whatever scene
+  // it routed to.
+  while (CheckVersion* start = CheckVersion::Instance()) {
+    if (std::chrono::steady_clock::now() >= until) break;
+    const bool routed = !start->routePending();
+    engine.Step();  // one more frame after the route, for the scene load it asked for
+    if (routed) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   UserDataInit::playerNickName = nickname;
   MainMenuController::isOnline = true;
   return true;
 }
 
-void HeadlessOnline::Attach(Engine& engine) {
+void HeadlessOnline::Attach(Engine& engine, std::function<void(const std::string&)> tap) {
   engine_ = &engine;
+  tap_ = std::move(tap);
   pump_ = engine.AddPump([this] { Step(); });
 }
 
@@ -69,15 +83,18 @@ void HeadlessOnline::Step() {
   ServerHandler* room = ServerHandler::instance.get();
   if (!room || !room->multiplayer) return;
   RealtimeClient& client = RealtimeClient::Default();
-  // The run button: once in the lobby, once per scene (a reloaded scene presses it again).
-  if (client.state() == ClientState::JoinedLobby && !client.InRoom() && !room->spawned) {
-    if (!pressed_) {
-      pressed_ = true;
-      Route::Tap("run");
-      room->joinRoom();
+  // The lobby phase: the run tab, then the run button, once the client is in the lobby.
+  OnlinePanelManager* panel = OnlinePanelManager::instance.get();
+  if (panel && client.state() == ClientState::JoinedLobby && !room->spawned && Time::unscaledTime() >= nextTap_) {
+    const char* button = nullptr;
+    if (!panel->runPanel || !panel->runPanel->activeInHierarchy()) button = "RunTab";
+    else if (panel->firstRun && panel->firstRun->activeInHierarchy()) button = "Run";
+    if (button) {
+      nextTap_ = Time::unscaledTime() + kTapEverySeconds;
+      if (tap_) tap_(button);
+      else if (GameObject* go = GameObject::Find(button))
+        if (auto* b = go->GetComponent<Button>()) b->Press();
     }
-  } else if (client.state() != ClientState::Joining && !client.InRoom()) {
-    pressed_ = false;
   }
   if (!room->gameStarted || Time::unscaledTime() < nextCars_) return;
   nextCars_ = Time::unscaledTime() + kCarsEverySeconds;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "online/ArrangePlayers.h"
+#include "online/lobby/OnlineMenu.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/effects/CarEffects.h"
 #include "shell/MainMenuController.h"
@@ -98,6 +99,9 @@ Coroutine ServerHandler::radarLoop() {
 }
 
 void ServerHandler::joinRoom() {
+  // A second press while a join is under way or a seat is taken would be a protocol fault.
+  const ClientState state = RealtimeClient::Default().state();
+  if (state == ClientState::Joining || state == ClientState::Joined) return;
   SetPlayerProperties({{kUserIdPropertyKey, RealtimeValue{std::int32_t(std::atoi(myMockData.id.c_str()))}}});
   RealtimeClient::Default().JoinRandomRoom();
 }
@@ -217,6 +221,7 @@ void ServerHandler::setUserData() {
     p.totalScore = cache->onlineTotalScore;
   }
   myMockData = std::move(p);
+  if (OnlineMenu* menu = OnlineMenu::instance.get()) menu->setMyData(myMockData);
 }
 
 void ServerHandler::spawnChar(int pos) {

@@ -146,6 +146,8 @@ class ServerHandler : public eng::MonoBehaviour, public eng::IRealtimeCallbacks 
 
  private:
   void mapCars(const std::string* skipId);
+  // Before the race, while the panel shows: the opponent cards follow the roster.
+  void refreshLobbyCards();
   void endRaceOnLostConnection(const std::string& cause);
   eng::Coroutine lobbyWatch();
   eng::Coroutine levelTimeline();

@@ -2,10 +2,14 @@
 // read and checked in full (type, JSON shape, ranges, finite numbers, sizes) before anything
 // changes, so a bad event is dropped whole with one log line and later events go on.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "online/ArrangePlayers.h"
+#include "online/lobby/OnlineMenu.h"
+#include "online/lobby/OnlinePanelManager.h"
+#include "online/lobby/OnlinePanelSoundManager.h"
 #include "online/multiplayer/EventContent.h"
 #include "online/multiplayer/LossKind.h"
 #include "online/multiplayer/exitAndDistances.h"
@@ -103,6 +107,11 @@ void ServerHandler::dropEvent(std::uint8_t code, const std::string& why) const {
   Debug::LogError("Room: event " + std::to_string(code) + " dropped: " + why);
 }
 
+void ServerHandler::refreshLobbyCards() {
+  if (gameStarted || !Online_Panel || !Online_Panel->activeInHierarchy()) return;
+  if (OnlineMenu* menu = OnlineMenu::instance.get()) menu->OnlinePlayers();
+}
+
 void ServerHandler::spawnObstacle(const std::string& text) {
   auto json = ParseJson(text);
   if (!json || !json->is_object()) return dropEvent(1, "the content is not a JSON object");
@@ -121,6 +130,9 @@ void ServerHandler::spawnObstacle(const std::string& text) {
   ++obstacleNumber;
   if (obstacle) obstacle->setName("obstacle" + std::to_string(obstacleNumber));
   if (collider) collider->setName("collider " + std::to_string(obstacleNumber));
+  char where[96];
+  std::snprintf(where, sizeof where, " at (%.2f, %.2f, %.2f)", at.x, at.y, at.z);
+  Route::Event("online: obstacle" + std::to_string(obstacleNumber) + " type " + std::to_string(o.obstacleType) + where);
 }
 
 void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int) {
@@ -137,7 +149,10 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
     case static_cast<std::uint8_t>(A::syncDamage): {
       const std::string* text = mp::TextContent(content);
       if (!text || !RemovableName(*text)) return dropEvent(code, "not the name of an obstacle or a collider");
-      if (GameObject* go = GameObject::Find(*text)) Destroy(go);
+      if (GameObject* go = GameObject::Find(*text)) {
+        Destroy(go);
+        Route::Event("online: destroyed " + *text);
+      }
       return;
     }
     case static_cast<std::uint8_t>(A::resetPlayersClass): {
@@ -151,6 +166,7 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
       for (const player& p : players)
         if (nameOf(p.id).empty()) playerNames.emplace_back(p.id, p.name);
       Route::Event("online: roster " + Join(players));
+      refreshLobbyCards();
       creatingPlayersObject();
       setCArColors();
       return;
@@ -193,6 +209,7 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
           resultShow = true;
         }
       }
+      refreshLobbyCards();
       return;
     }
     case static_cast<std::uint8_t>(A::createGame): {
@@ -202,7 +219,11 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
       if (run && run->stateNormal) run->stateNormal->Play();
       mycar = GameObject::Find(carName);
       Intervals();
-      if (Online_Panel && Online_Panel->activeInHierarchy()) Online_Panel->SetActive(false);
+      if (OnlinePanelSoundManager* sounds = OnlinePanelSoundManager::instance.get()) sounds->StopLobbySounds();
+      if (Online_Panel && Online_Panel->activeInHierarchy()) {
+        if (OnlinePanelManager* panel = OnlinePanelManager::instance.get()) panel->stop();
+        Online_Panel->SetActive(false);
+      }
       Route::Event("online: start");
       if (run) StartCoroutine(run->LevelController());
       return;
@@ -211,7 +232,11 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
       auto t = mp::ReadIntContent(content);
       if (!t || *t < 0 || *t > kMaxTimer) return dropEvent(code, "the timer is not 0 to " + std::to_string(kMaxTimer));
       timerQuantity = *t;
-      if (timerQuantity <= 10 && !botShowed) botShowed = true;
+      if (timerQuantity <= 10 && !botShowed) {
+        // With a lone player this adds the bot's placeholder card.
+        if (OnlineMenu* menu = OnlineMenu::instance.get()) menu->OnlinePlayers();
+        botShowed = true;
+      }
       return;
     }
     case static_cast<std::uint8_t>(A::joinCommand): {

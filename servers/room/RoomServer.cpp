@@ -1,6 +1,7 @@
 #include "servers/room/RoomServer.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -127,6 +128,7 @@ void RoomServer::Loop() {
     const auto now = RoomClock::now();
     if (now - lastTick_ >= std::chrono::milliseconds(5)) {
       lastTick_ = now;
+      DropSilentPeers();
       Tick(now);
     }
     // Each ENet pass visits every peer, so passes are paced: with thousands of peers, one pass
@@ -171,6 +173,7 @@ void RoomServer::OnConnect(ENetPeer* peer) {
   s->streamTokens = options_.streamsBurst;
   peer->data = s.get();
   enet_peer_timeout(peer, 0, options_.timeoutMinimumMs, options_.timeoutMaximumMs);
+  enet_peer_ping_interval(peer, options_.pingIntervalMs);
   // ENet would drop a share of the streams whenever round trips vary; a relay must not.
   enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
   sessions_[s->id] = std::move(s);
@@ -549,6 +552,24 @@ void RoomServer::RemoveActor(Room& room, int number, RoomClock::time_point now) 
   std::erase_if(room.cache, [&](const CachedInstantiation& c) { return c.owner == number; });
   if (room.plugin) room.plugin->OnRemoved(room, gone, now);
   if (room.actors.empty()) room.dropped = true;
+}
+
+void RoomServer::DropSilentPeers() {
+  // A live peer answers every ping, so a silence this long means it is gone: it leaves as on
+  // ENet's own time-out, and its seat is kept for the room's time-to-live as usual.
+  silent_.clear();
+  const enet_uint32 serviceTime = host_handle_->serviceTime;
+  for (auto& [id, s] : sessions_) {
+    ENetPeer* peer = s->peer;
+    if (peer && peer->state == ENET_PEER_STATE_CONNECTED &&
+        ENET_TIME_DIFFERENCE(serviceTime, peer->lastReceiveTime) >= options_.silenceLimitMs)
+      silent_.push_back(peer);
+  }
+  for (ENetPeer* peer : silent_) {
+    Log("peer silent for " + std::to_string(options_.silenceLimitMs) + " ms: dropped");
+    OnDisconnect(peer);
+    enet_peer_reset(peer);
+  }
 }
 
 void RoomServer::Tick(RoomClock::time_point now) {

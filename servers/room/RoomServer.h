@@ -36,7 +36,14 @@ struct RoomServerOptions {
   TokenChecker::Check tokenCheck;
   int tokenWorkers = 4;
   double lobbySeconds = 1.0;   // the player count pushed to lobby clients this often
-  // ENet's peer time-out: (1000, 2000) ms notices a vanished peer in about 1.5 s on loopback.
+  // A vanished peer: ENet checks its own time-out only when a resend falls due, and resends
+  // back off by doubling, so a (1000, 2000) ms time-out fires anywhere from 1.3 s to past 3 s
+  // after the last word, and ENet pings an idle peer only after half a second of silence. The
+  // service pings every `pingIntervalMs` and drops a peer it has heard nothing from (not even
+  // an acknowledgement) for `silenceLimitMs`, checked every few milliseconds; ENet's own
+  // time-out stays behind it. A room then reports a racer gone its seat's time-to-live later.
+  std::uint32_t pingIntervalMs = 250;
+  std::uint32_t silenceLimitMs = 1500;
   std::uint32_t timeoutMinimumMs = 1000;
   std::uint32_t timeoutMaximumMs = 2000;
   std::size_t maxPeers = 4095;  // ENet's own limit per host
@@ -113,6 +120,7 @@ class RoomServer : public PluginHost {
   void MakeInactive(Room& room, Actor& actor, RoomClock::time_point now);
   void RemoveActor(Room& room, int number, RoomClock::time_point now);
   void Tick(RoomClock::time_point now);
+  void DropSilentPeers();
   void PushPlayerCount();
 
   void Send(Session& s, const std::vector<std::uint8_t>& bytes, bool reliable = true);
@@ -144,6 +152,7 @@ class RoomServer : public PluginHost {
   RoomClock::time_point nextCount_{}, lastTick_{};
   std::vector<std::uint8_t> out_;  // reused for every message the service thread writes
   std::vector<TokenChecker::Result> results_;
+  std::vector<ENetPeer*> silent_;  // reused by DropSilentPeers
   Counters counters_;
 };
 

@@ -4,7 +4,9 @@
 #include <memory>
 #include <thread>
 
+#include "online/lobby/OnlinePanelManager.h"
 #include "online/room/ServerHandler.h"
+#include "platform/ui/canvas/Button.h"
 #include "platform/engine/Route.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RealtimeClient.h"
@@ -69,6 +71,11 @@ class RoomRace : public testsupport::GameplaySceneTest {
     }
     return true;
   }
+  void Press(const std::string& button) {
+    GameObject* go = GameObject::Find(button);
+    ASSERT_TRUE(go && go->GetComponent<Button>()) << button;
+    go->GetComponent<Button>()->Press();
+  }
   bool Heard(const std::string& line) const {
     for (const auto& l : lines)
       if (l.find(line) != std::string::npos) return true;
@@ -112,9 +119,20 @@ TEST_F(RoomRace, TheClientJoinsSpawnsItsNetworkedCarMapsBothCarsStartsAndSeesALe
   ASSERT_TRUE(room);
   auto& client = RealtimeClient::Default();
   ASSERT_TRUE(RunUntil([&] { return client.state() == ClientState::JoinedLobby; }, 5));
-  room->joinRoom();  // the lobby's run button
+  // The panel's run tab, then its run button, which joins and spends the race's charge.
+  PlayerPrefs::SetInt("LeftGames", 4);
+  Press("RunTab");
+  ASSERT_TRUE(OnlinePanelManager::instance->runPanel->activeSelf());
+  Press("Run");
+  EXPECT_EQ(PlayerPrefs::GetInt("LeftGames"), 3);
+  EXPECT_TRUE(OnlinePanelManager::instance->opponents->activeSelf());
   ASSERT_TRUE(RunUntil([&] { return room->spawned; }, 5));
   EXPECT_TRUE(Heard("online: position 1"));
+  // The wait button asks for a room again: with a seat taken that is no second join.
+  Press("Wait");
+  Frames(3);
+  EXPECT_TRUE(client.InRoom());
+  EXPECT_EQ(server->counters().refused.load(), 0u);
   GameObject* mine = GameObject::Find("p1");
   ASSERT_TRUE(mine);
   ASSERT_TRUE(mine->GetComponent<NetworkView>());

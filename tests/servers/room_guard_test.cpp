@@ -174,8 +174,11 @@ TEST_F(RoomServerTest, AGuestThatVanishesMidRaceLosesItsCarAndIsReportedOutWithi
   ASSERT_TRUE(destroyed);
   auto exit = stay1.WaitForEvent(Code(A::ExitedPlayer), 1000);
   ASSERT_TRUE(exit);
-  // ENet's time-out (about 1.5 s) plus the seat's time-to-live (1 s), with room for a busy machine.
-  EXPECT_LT(std::chrono::duration<double>(exit->received - killed).count(), 4.0);
+  // The service's silence limit (1.5 s) plus the seat's time-to-live (1 s), with room for a
+  // busy machine; never before the seat has run out.
+  const double seconds = std::chrono::duration<double>(exit->received - killed).count();
+  EXPECT_LT(seconds, 3.3);
+  EXPECT_GT(seconds, 1.0);
   auto e = mp::ReadJsonContent<mp::exitAndDistances>(exit->value);
   ASSERT_TRUE(e && e->playerData);
   EXPECT_EQ(e->playerData->id, a.id);
