@@ -17,6 +17,7 @@
 #include "shell/start/StartSceneManager.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/Texture.h"
+#include "platform/ui/canvas/RectMask2D.h"
 #include "platform/ui/canvas/ScrollRect.h"
 #include "uikit/utilities/SmallComponents.h"
 
@@ -97,11 +98,13 @@ void BuildTextPanel(GameObject* canvas) {
   layer->transform()->SetAsFirstSibling();  // under the slides and the step buttons
   auto* touch = layer->AddComponent<TouchTexts>();
 
-  constexpr float kPage = 720, kHeight = 320;
-  GameObject* panel = UiChild(canvas, "ScrollableText", {0.5f, 0.5f}, {0, 40}, {kPage, kHeight + 90});
+  constexpr float kPage = 720, kHeight = 280;
+  // Above the login page of the start screen's copy.
+  GameObject* panel = UiChild(canvas, "ScrollableText", {0.5f, 0.5f}, {0, 110}, {kPage, kHeight + 90});
   UiFill(panel, Color(0.13f, 0.15f, 0.20f, 0.95f));
   GameObject* area = UiChild(panel, "Area", {0.5f, 0.5f}, {0, 30}, {kPage, kHeight});
   UiFill(area, Color(0, 0, 0, 0));  // drags start anywhere on the pages
+  area->AddComponent<RectMask2D>();  // one page in view
   GameObject* content = UiChild(area, "Content", {0.5f, 0.5f}, {}, {kPage, kHeight});
   GameObject* markers = UiChild(panel, "Markers", {0.5f, 0}, {0, 30}, {200, 24});
   for (int i = 1; i <= 4; ++i) {
@@ -122,6 +125,8 @@ void BuildTextPanel(GameObject* canvas) {
   };
   snap->unselectedPage = dot(Color(1, 1, 1, 0.35f));
   snap->selectedPage = dot(Color(1, 1, 1, 1));
+  for (int i = 0; i < markers->transform()->childCount(); ++i)
+    markers->transform()->GetChild(i)->gameObject()->GetComponent<Image>()->setSprite(snap->unselectedPage);
   snap->pageSelectionIcons = markers->transform();
   panel->SetActive(false);
   touch->scrollabletext = panel;
