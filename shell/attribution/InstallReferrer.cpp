@@ -65,7 +65,8 @@ void InstallReferrer::OnConnectionReady(const std::string& referrerText) {
     return;
   }
   if (thread.joinable()) return;  // one read at a time
-  thread = std::thread([this, referrerText] { GetAdId(referrerText); });
+  // The handle is made here: the worker only carries it back to the main thread.
+  thread = std::thread([this, self = Ref<InstallReferrer>(this), referrerText] { GetAdId(self, referrerText); });
 }
 
 void InstallReferrer::OnConnectionError() {
@@ -73,7 +74,7 @@ void InstallReferrer::OnConnectionError() {
 }
 
 // Worker thread: only the advertising-id client and the hand-off, never the component's state.
-void InstallReferrer::GetAdId(std::string referrerText) {
+void InstallReferrer::GetAdId(Ref<InstallReferrer> self, std::string referrerText) {
   std::string id;
   AndroidRuntime::AttachCurrentThread();
   try {
@@ -84,7 +85,7 @@ void InstallReferrer::GetAdId(std::string referrerText) {
     id.clear();
   }
   AndroidRuntime::DetachCurrentThread();
-  MainThread::Post([owner = Ref<InstallReferrer>(this), referrerText = std::move(referrerText), id = std::move(id)] {
+  MainThread::Post([owner = std::move(self), referrerText = std::move(referrerText), id = std::move(id)] {
     if (owner) owner->StartCoroutine(owner->SendInstallReferrer(referrerText, id));
   });
 }

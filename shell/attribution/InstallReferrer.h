@@ -52,7 +52,7 @@ class InstallReferrer : public eng::MonoBehaviour {
  private:
   class Bridge;
   void CallStartConnection();
-  void GetAdId(std::string referrerText);
+  void GetAdId(eng::Ref<InstallReferrer> self, std::string referrerText);
   eng::Coroutine SendInstallReferrer(std::string referrerText, std::string id);
   void Done();
 
