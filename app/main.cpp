@@ -21,7 +21,9 @@
 #include "platform/render/Render.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Route.h"
+#include "platform/services/AdvertisingIdClient.h"
 #include "platform/services/GameServicesSwitch.h"
+#include "platform/services/InstallReferrerClient.h"
 #include "platform/services/PushMessaging.h"
 #include "platform/services/Reachability.h"
 #include "platform/text/Localization.h"
@@ -115,6 +117,17 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"ok", "fail", "noemail", "nonetwork"}));
   std::string pushToken;
   cli.add_option("--push-token", pushToken, "A push token the push service hands the game at start, as the phone's would");
+  // The store's install referrer and the advertising id (read by the store flavour only).
+  std::string installReferrer;
+  cli.add_option("--install-referrer", installReferrer, "The install-referrer text the store's service gives");
+  int installReferrerCode = 0;
+  cli.add_option("--install-referrer-code", installReferrerCode,
+                 "The store service's response code: 0 ok, 1 unavailable, 2 not supported, 3 developer error");
+  std::string advertisingId;
+  cli.add_option("--advertising-id", advertisingId,
+                 "The device's advertising id, or 'fail' for a device without the advertising service");
+  bool limitAdTracking = false;
+  cli.add_flag("--limit-ad-tracking", limitAdTracking, "The user limits ad tracking");
   // ---- end of the tester's switches ----
   // ---- online race ----
   bool online = false;
@@ -177,6 +190,15 @@ int main(int argc, char** argv) {
     eng::Engine engine(config);
     services.Attach(engine);
     if (!gameServices.empty()) eng::GameServicesSwitch::Apply(engine.System<eng::GameServices>(), gameServices);
+    {
+      auto& referrer = engine.System<eng::InstallReferrerClient>();
+      referrer.SetReferrer(installReferrer);
+      referrer.SetResponseCode(installReferrerCode);
+      auto& adId = engine.System<eng::AdvertisingIdClient>();
+      if (advertisingId == "fail") adId.SetFails(true);
+      else if (!advertisingId.empty()) adId.SetId(advertisingId);
+      adId.SetLimitAdTracking(limitAdTracking);
+    }
     room.Attach(engine);
     scenes::RegisterAll(engine);
     // A developer scene asked by name replaces the build index.

@@ -17,11 +17,13 @@
 #include "platform/text/Localization.h"
 #include "scenes/templates/UiParts.h"
 #include "shell/AvatarClass.h"
+#include "shell/attribution/InstallReferrer.h"
 #include "shell/UserDataInit.h"
 #include "shell/menu/DialogMenu.h"
 #include "shell/menu/LoadingMenu.h"
 #include "shell/menu/LoginMenu.h"
 #include "shell/start/CheckVersion.h"
+#include "shell/start/Googlestate.h"
 #include "shell/start/InitCheckVersion.h"
 #include "shell/start/InstanceManager.h"
 #include "shell/start/StartSceneManager.h"
@@ -187,6 +189,11 @@ void BuildServices(GameObject& root) {
   root.AddComponent<CheckVersion>();
   root.AddComponent<UserDataInit>();
   root.AddComponent<DontDestroy>();
+  // Attribution runs once per process, so it rides on the services object: a start-scene
+  // reload while its post is out does not post again.
+  GameObject* attribution = GameObject::Create("InstallReferrer");
+  attribution->transform()->SetParent(root.transform(), false);
+  attribution->AddComponent<InstallReferrer>()->AppKey = kReferralAppKey;
 }
 
 // The start screen's loading cover: a dim full-screen cover that takes every tap.
@@ -263,6 +270,23 @@ void BuildStartScreen() {
   MakeButton(namePanel, "ChangeName", {0, -90}, kDialogButton, kButton, nullptr, "OK")
       ->onClick.AddListener(Call(screen, &StartSceneManager::ChangeName));
 
+  // The online panel: opened from the bottom corner, with the way to the nickname change.
+  Button* online = MakeButton(canvas, "OpenOnlinePanel", {-120, 60}, {200, 64}, kSecondButton, nullptr,
+                              Term("OnlineButton"));
+  UiRect(online->gameObject())->setAnchorMin({1, 0});
+  UiRect(online->gameObject())->setAnchorMax({1, 0});
+  online->onClick.AddListener(Call(screen, &StartSceneManager::OpenOnlinePanel));
+  screen->onlinePanel = Page(canvas, "onlinePanel", Term("OnlineTitle"));
+  GameObject* onlineBox = screen->onlinePanel->transform()->Find("Panel")->gameObject();
+  MakeButton(onlineBox, "ChangeNamePanel", {0, 0}, kMenuButton, kButton, nullptr, Term("ChangeNameButton"))
+      ->onClick.AddListener([screen = Ref<StartSceneManager>(screen)] {
+        if (!screen) return;
+        screen->CloseOnlinePanel();
+        screen->ChangeNamePanel();
+      });
+  MakeButton(onlineBox, "CloseOnlinePanel", {0, -90}, kDialogButton, kSecondButton, nullptr, Term("Close"))
+      ->onClick.AddListener(Call(screen, &StartSceneManager::CloseOnlinePanel));
+
   // The language marks (top corner) and the two choices the first press opens.
   auto languageButton = [&](const std::string& name, const std::string& caption, Vector2 pos,
                             const std::string& language) {
@@ -280,6 +304,21 @@ void BuildStartScreen() {
   screen->persianButton2 = languageButton("Persian", "Persian", {-100, -50}, "Persian");
   screen->englishButton2->SetActive(false);
   screen->persianButton2->SetActive(false);
+}
+
+// The backdrop's caption, one for each flavour; Googlestate hides the other one on its first
+// frame.
+void BuildFlavourCanvases() {
+  auto caption = [](const std::string& name, const std::string& text) {
+    GameObject* canvas = GameObject::Create(name);
+    MakeOverlayCanvas(canvas, kLoginOrder - 1);
+    GameObject* line = UiChild(canvas, "Caption", {0.5f, 1}, {0, -60}, {1000, 60});
+    UiText(line, text, 30, kText);
+    return canvas;
+  };
+  auto* state = GameObject::Create("Googlestate")->AddComponent<Googlestate>();
+  state->commonCanvas = caption("CommonCanvas", Term("CommonTitle"));
+  state->googleCanvas = caption("GoogleCanvas", Term("StoreTitle"));
 }
 
 }  // namespace
@@ -303,6 +342,7 @@ void BuildStartScene() {
   manager->LoadingMenu.menu = BuildLoadingOverlay(managerObj);
 
   BuildStartScreen();
+  BuildFlavourCanvases();
 
   GameObject* boot = GameObject::Create("InitCheckVersion");
   auto* init = boot->AddComponent<InitCheckVersion>();

@@ -13,6 +13,8 @@ inline constexpr int kStartSceneIndex = 0;
 inline constexpr int kGameId = 4711;
 // The template of the persistent services object.
 inline constexpr const char* kServicesTemplate = "DontDestroyClasses";
+// The referral service's key for this app.
+inline constexpr const char* kReferralAppKey = "vz-9810-referral";
 
 // Scene settings the command line may change before the scene loads.
 struct StartSceneSettings {

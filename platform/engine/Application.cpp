@@ -24,6 +24,7 @@ std::string Application::version = "1.0";
 std::string Application::identifier = "com.morvel.vadeziraru";
 std::string Application::platform = "LinuxPlayer";
 bool Application::isEditor = false;
+bool Application::isDebugBuild = false;
 NetworkReachability Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 
 // Set from the data folder's device-id file when the engine starts.

@@ -24,6 +24,7 @@ struct Application {
   static std::string identifier;    // the package id
   static std::string platform;      // "Android" on the phone; "LinuxPlayer" here
   static bool isEditor;
+  static bool isDebugBuild;         // a development build: test addresses, more logging
   static NetworkReachability internetReachability;
   static void Quit();
   static void OpenURL(const std::string& url);

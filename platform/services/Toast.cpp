@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Route.h"
+#include "platform/text/PersianShaper.h"
 #include "platform/ui/canvas/Canvas.h"
 #include "platform/ui/canvas/Image.h"
 #include "platform/ui/canvas/RectTransform.h"
@@ -40,7 +41,7 @@ void Toast::Show(std::string_view text) {
   auto* lrt = label->AddComponent<RectTransform>();
   lrt->setSizeDelta({700, 80});
   auto* t = label->AddComponent<Text>();
-  t->setText(std::string(text));
+  t->setText(PersianShaper::ShapeMultiLine(text, DigitMode::Keep));
   t->setFontSize(28);
   t->setAlignment(TextAnchor::MiddleCenter);
   t->setColor(Color(1, 1, 1, 1));

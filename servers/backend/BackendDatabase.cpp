@@ -85,6 +85,12 @@ CREATE TABLE IF NOT EXISTS cloud_records (
   data        TEXT NOT NULL,
   updated_at  INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS referrals (
+  id           INTEGER PRIMARY KEY AUTOINCREMENT,
+  app_key      TEXT NOT NULL,
+  body         TEXT NOT NULL,
+  received_at  INTEGER NOT NULL
+);
 )sql";
 
 // The parameter a board row shows as the player's picture.
@@ -826,6 +832,25 @@ bool BackendDatabase::ReadCloudRecord(std::int64_t accountId, std::optional<std:
   out.reset();
   if (step == SQLITE_ROW) out = q.Text(0);
   return step == SQLITE_ROW || step == SQLITE_DONE;
+}
+
+// ---- Referrals ----
+
+bool BackendDatabase::RecordReferral(std::string_view appKey, std::string_view body) {
+  std::lock_guard lock(mutex_);
+  Statement q(*statements_, "INSERT INTO referrals (app_key, body, received_at) VALUES (?1, ?2, ?3)");
+  q.Bind(1, appKey).Bind(2, body).Bind(3, Now());
+  return q.Step() == SQLITE_DONE;
+}
+
+std::optional<std::vector<ReferralRecord>> BackendDatabase::ReadReferrals() {
+  std::lock_guard lock(mutex_);
+  Statement q(*statements_, "SELECT app_key, body, received_at FROM referrals ORDER BY id");
+  std::vector<ReferralRecord> rows;
+  int step = 0;
+  while ((step = q.Step()) == SQLITE_ROW) rows.push_back(ReferralRecord{q.Text(0), q.Text(1), q.Int(2)});
+  if (step != SQLITE_DONE) return std::nullopt;
+  return rows;
 }
 
 }  // namespace srv

@@ -73,6 +73,8 @@ class BackendDatabase final : public BackendStorage {
   bool ReadPushToken(std::int64_t accountId, std::optional<std::string>& out) override;
   bool SetCloudRecord(std::int64_t accountId, std::string_view data) override;
   bool ReadCloudRecord(std::int64_t accountId, std::optional<std::string>& out) override;
+  bool RecordReferral(std::string_view appKey, std::string_view body) override;
+  std::optional<std::vector<ReferralRecord>> ReadReferrals() override;
 
   // "wal" for a file database (what PRAGMA journal_mode reports).
   std::string journalMode();

@@ -192,7 +192,10 @@ void BackendServer::Serve(const HttpRequest& req, HttpResponse& res) {
   const std::string path = TrimSlashes(req.path);
 
   std::string logged;
-  if (path == "InGameData.zip" && req.method == "GET") {
+  std::string appKey;
+  if (IsReferralPath(path, appKey)) {
+    logged = Referral(req, res, appKey);
+  } else if (path == "InGameData.zip" && req.method == "GET") {
     Reply reply;
     {
       std::lock_guard lock(versionMutex_);
@@ -225,6 +228,36 @@ void BackendServer::Serve(const HttpRequest& req, HttpResponse& res) {
                       .count();
   // The path only: queries and bodies may carry secret values.
   Log(req.method + " /" + path + " -> " + logged + " (" + std::to_string(ms) + " ms)");
+}
+
+bool BackendServer::IsReferralPath(const std::string& path, std::string& appKey) {
+  static constexpr std::string_view kFront = "0/", kBack = "/referral";
+  if (path.size() <= kFront.size() + kBack.size() || path.rfind(kFront, 0) != 0 ||
+      path.compare(path.size() - kBack.size(), kBack.size(), kBack) != 0)
+    return false;
+  appKey = path.substr(kFront.size(), path.size() - kFront.size() - kBack.size());
+  return appKey.find('/') == std::string::npos;
+}
+
+std::string BackendServer::Referral(const HttpRequest& req, HttpResponse& res, const std::string& appKey) {
+  res.contentType = "application/json; charset=utf-8";
+  Reply reply;
+  if (req.method != "POST") {
+    res.status = 405;
+    reply = Reply::Fail(405, "The referral service takes POST only");
+  } else if (auto body = eng::ParseJson(req.body); !body || !body->is_object()) {
+    res.status = 400;
+    reply = Reply::Fail(400, "The referral must be a JSON object");
+  } else if (!database_->RecordReferral(appKey, req.body)) {
+    // An answer the client takes for a failure: it sends the record again later.
+    res.status = 500;
+    reply = ops::DatabaseFailed();
+  } else {
+    res.status = 200;
+    reply = Reply::Ok("Recorded");
+  }
+  res.body = Dump(Envelope(reply));
+  return "HTTP " + std::to_string(res.status);
 }
 
 Reply BackendServer::Dispatch(const HttpRequest& req, std::string operation) {

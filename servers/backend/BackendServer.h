@@ -128,6 +128,9 @@ class BackendServer {
   void RegisterOperations();
   void Add(const std::string& verb, const std::string& path, bool needsCaller, Handler handler);
   void Serve(const HttpRequest& req, HttpResponse& res);
+  // POST "/0/" + app key + "/referral" (the test path is the key "test"): keeps the record.
+  static bool IsReferralPath(const std::string& path, std::string& appKey);
+  std::string Referral(const HttpRequest& req, HttpResponse& res, const std::string& appKey);
   Reply Dispatch(const HttpRequest& req, std::string operation);  // operation: after "api/"
   void HoldIfNeverAnswer();
   void Log(const std::string& line);

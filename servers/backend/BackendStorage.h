@@ -77,6 +77,13 @@ struct PostedPoints {
   bool counted = true;  // false: this trace id was posted before and counted then
 };
 
+// One install-attribution record as the referral service received it.
+struct ReferralRecord {
+  std::string appKey;  // the path's key; "test" for the test path
+  std::string body;    // the JSON text as sent
+  std::int64_t receivedAt = 0;
+};
+
 // For loading a board in bulk (benchmarks, imports).
 struct BoardSeed {
   std::string guestDeviceId;
@@ -133,6 +140,11 @@ class BackendStorage {
   virtual bool ReadPushToken(std::int64_t accountId, std::optional<std::string>& out) = 0;
   virtual bool SetCloudRecord(std::int64_t accountId, std::string_view data) = 0;
   virtual bool ReadCloudRecord(std::int64_t accountId, std::optional<std::string>& out) = 0;
+
+  // Keeps one referral post; every post is a row of its own.
+  virtual bool RecordReferral(std::string_view appKey, std::string_view body) = 0;
+  // Every referral post, oldest first.
+  virtual std::optional<std::vector<ReferralRecord>> ReadReferrals() = 0;
 };
 
 // True for an address the PostgreSQL storage serves ("postgresql://" or "postgres://").

@@ -71,6 +71,12 @@ CREATE TABLE IF NOT EXISTS cloud_records (
   data        TEXT NOT NULL,
   updated_at  BIGINT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS referrals (
+  id           BIGSERIAL PRIMARY KEY,
+  app_key      TEXT NOT NULL,
+  body         TEXT NOT NULL,
+  received_at  BIGINT NOT NULL
+);
 )sql";
 
 // Any fixed number: processes starting together take this lock to make the schema one by one.
@@ -622,6 +628,24 @@ bool PostgresStorage::ReadCloudRecord(std::int64_t accountId, std::optional<std:
   out.reset();
   if (q.rows() == 1) out = q.Text(0, 0);
   return q.ok();
+}
+
+// ---- Referrals ----
+
+bool PostgresStorage::RecordReferral(std::string_view appKey, std::string_view body) {
+  auto c = Take();
+  return c->Run("INSERT INTO referrals (app_key, body, received_at) VALUES ($1, $2, $3)",
+                {P(appKey), P(body), P(Now())})
+      .ok();
+}
+
+std::optional<std::vector<ReferralRecord>> PostgresStorage::ReadReferrals() {
+  auto c = Take();
+  auto q = c->Run("SELECT app_key, body, received_at FROM referrals ORDER BY id", {});
+  if (!q.ok()) return std::nullopt;
+  std::vector<ReferralRecord> rows;
+  for (int r = 0; r < q.rows(); ++r) rows.push_back(ReferralRecord{q.Text(r, 0), q.Text(r, 1), q.Int(r, 2)});
+  return rows;
 }
 
 }  // namespace srv

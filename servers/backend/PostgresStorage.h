@@ -57,6 +57,8 @@ class PostgresStorage final : public BackendStorage {
   bool ReadPushToken(std::int64_t accountId, std::optional<std::string>& out) override;
   bool SetCloudRecord(std::int64_t accountId, std::string_view data) override;
   bool ReadCloudRecord(std::int64_t accountId, std::optional<std::string>& out) override;
+  bool RecordReferral(std::string_view appKey, std::string_view body) override;
+  std::optional<std::vector<ReferralRecord>> ReadReferrals() override;
 
   class Connection;
 

@@ -4,6 +4,7 @@
 #include "platform/math/Mathf.h"
 #include "shell/PrefsManager.h"
 #include "shell/intro/ChangeText.h"
+#include "shell/intro/TouchTexts.h"
 #include "shell/start/CheckVersion.h"
 
 using namespace eng;
@@ -102,6 +103,7 @@ void Pre_Next::Update() {
   if (t < 1) return;
   lerp = false;
   if (StoreFlavour()) {
+    TouchTexts::animationEnded = true;
     if (texts) texts->SetActive(false);
     // The buttons stay hidden under the automatic advance, but the last slide needs a way on.
     if (page == 4) ShowButtons(true, false);

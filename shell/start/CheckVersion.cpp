@@ -42,6 +42,15 @@ StartSceneManager* StartScreen() {
   return StartSceneManager::Instance();
 }
 
+// The screen a guest sign-in was pressed on: the start scene's, or in the store flavour the
+// intro's copy, whose login page stands over the slides.
+StartSceneManager* SignInScreen() {
+  if (StartSceneManager* screen = StartScreen()) return screen;
+  StartSceneManager* screen = StartSceneManager::Instance();
+  if (!screen || SceneManager::GetActiveScene().buildIndex != kIntroScene || !screen->isActiveAndEnabled()) return nullptr;
+  return screen;
+}
+
 }  // namespace
 
 CheckVersion* CheckVersion::Instance() {
@@ -313,7 +322,8 @@ void CheckVersion::BuildThen(bool fromGuestSignIn) {
     if (!ok) {
       Debug::Log("HaveProblem");
       // A guest who just signed in on the start screen hears why nothing happens.
-      if (screen && fromGuestSignIn) screen->ShowErrorMessage(Localization::Instance().GetTranslation("HaveProblem", true));
+      if (StartSceneManager* from = fromGuestSignIn ? SignInScreen() : nullptr)
+        from->ShowErrorMessage(Localization::Instance().GetTranslation("HaveProblem", true));
       return;
     }
     Debug::Log("AfterUpdateCheck 2");
@@ -353,7 +363,7 @@ void CheckVersion::GuestLogin() {
 void CheckVersion::OnGuestLoginCallBack(bool status, const std::optional<KelvraSDK::UserModel>& user,
                                         const std::string& message, int code) {
   if (!status) {
-    if (StartSceneManager* screen = StartScreen()) screen->ShowErrorMessage(message);
+    if (StartSceneManager* screen = SignInScreen()) screen->ShowErrorMessage(message);
     return;
   }
   PlayerPrefs::SetInt("AnonymousLogin", 1);

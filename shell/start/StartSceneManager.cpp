@@ -145,7 +145,10 @@ void StartSceneManager::HideConnectionError() {
       true);
 }
 
-void StartSceneManager::OpenOnlinePanel() { Show(onlinePanel, true); }
+void StartSceneManager::OpenOnlinePanel() {
+  Show(onlinePanel, true);
+  Route::Panel("online");
+}
 void StartSceneManager::CloseOnlinePanel() { Show(onlinePanel, false); }
 
 void StartSceneManager::SetLanguage(const std::string& language) {

@@ -1,7 +1,9 @@
 #pragma once
 // The start scene's screen: the loading cover ("LoadingAlpha" under "LoginRegisterCanvas"),
 // the first login page with the guest button, the message page, the connection error panel
-// with its delayed re-check, the update dialog, the close panel and the language toggle. The
+// with its delayed re-check, the update dialog, the close panel, the language toggle, and the
+// online panel with the way to the nickname change panel. A copy sits in the intro scene,
+// where it acts only in the store flavour (its login page). The
 // version route drives it through Instance(); its buttons call back into the route. Each page
 // prints its route line when it comes into view. Main thread only.
 #include <optional>

@@ -7,6 +7,9 @@
 #include "scenes/IntroScene.h"
 #include "shell/intro/ChangeText.h"
 #include "shell/intro/Pre_Next.h"
+#include "shell/intro/ScrollSnapRect.h"
+#include "shell/intro/TouchTexts.h"
+#include "shell/start/StartSceneManager.h"
 #include "shell/start/CheckVersion.h"
 #include "shell/start/Googlestate.h"
 #include "support/EngineFixture.h"
@@ -158,6 +161,61 @@ TEST_F(IntroSlides, TheFlavourSwitchHidesTheOtherFlavoursCanvas) {
     EXPECT_EQ(common->activeSelf(), !store);
     EXPECT_EQ(google->activeSelf(), store);
     Engine::current().DestroyImmediate(version->gameObject());
+    Frames(1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IntroSlides, TheStoreFlavoursTextPanelComesOnATouchAfterTheGlideAndHidesWhenLeftAlone) {
+  Version(true);
+  Load();
+  Frames(2);
+  auto* touch = GameObject::Find("TouchLayer")->GetComponent<TouchTexts>();
+  ASSERT_TRUE(touch && touch->scrollabletext);
+  PointerEventData e;
+  touch->OnPointerDown(e);
+  EXPECT_FALSE(touch->scrollabletext->activeSelf());  // the glide is still on
+  Seconds(16.2f);
+  ASSERT_TRUE(TouchTexts::animationEnded);
+  touch->OnPointerDown(e);
+  EXPECT_TRUE(touch->scrollabletext->activeSelf());
+  Frames(1);
+  ASSERT_TRUE(ScrollSnapRect::instance);
+  EXPECT_EQ(ScrollSnapRect::instance->pageCount(), 4);
+  ScrollSnapRect::instance->NextScreen();
+  Seconds(1);
+  EXPECT_EQ(ScrollSnapRect::instance->currentPage(), 1);
+  // Hidden timeHiding seconds after the scroller came to rest, unless touched again.
+  Seconds(static_cast<float>(touch->timeHiding) - 1.5f);
+  touch->OnPointerDown(e);
+  Seconds(2);
+  EXPECT_TRUE(touch->scrollabletext->activeSelf());
+  Seconds(static_cast<float>(touch->timeHiding));
+  EXPECT_FALSE(touch->scrollabletext->activeSelf());
+}
+
+TEST_F(IntroSlides, TheIntrosStartScreenShowsItsLoginPageInTheStoreFlavourOnly) {
+  for (bool store : {false, true}) {
+    CheckVersion* version = Version(store);
+    Load();
+    Frames(2);
+    StartSceneManager* screen = StartSceneManager::Instance();
+    if (!store) {
+      EXPECT_FALSE(GameObject::Find("IntroLoginCanvas"));  // switched itself off
+    } else {
+      ASSERT_TRUE(screen);
+      EXPECT_TRUE(Active("GuestButton"));
+      EXPECT_TRUE(Active("RegisterWithGoogle"));
+      EXPECT_FALSE(screen->canvasText->activeSelf());
+      ASSERT_TRUE(Press("RegisterWithGoogle"));
+      EXPECT_TRUE(Active("registerGooglePage"));
+      EXPECT_FALSE(Active("GuestButton"));
+    }
+    Engine::current().DestroyImmediate(version->gameObject());
+    ASSERT_TRUE(engine().LoadSceneNow(0));
     Frames(1);
   }
 }

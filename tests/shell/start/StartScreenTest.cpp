@@ -58,4 +58,20 @@ TEST_F(StartScreen, TheLanguageToggleOpensOnOnePressAndAppliesTheChoiceAtOnceOnT
   }
 }
 
+TEST_F(StartScreen, TheOnlinePanelOpensAndClosesByItsButtonsAndLeadsToTheNicknamePanel) {
+  LoadStart();
+  Frames(30);
+  StartSceneManager* screen = StartSceneManager::Instance();
+  ASSERT_TRUE(screen && screen->onlinePanel && screen->changeNamePanel);
+  EXPECT_FALSE(screen->onlinePanel->activeSelf());
+  ASSERT_TRUE(Tap("OpenOnlinePanel"));
+  EXPECT_TRUE(screen->onlinePanel->activeSelf());
+  ASSERT_TRUE(Tap("CloseOnlinePanel"));
+  EXPECT_FALSE(screen->onlinePanel->activeSelf());
+  ASSERT_TRUE(Tap("OpenOnlinePanel"));
+  ASSERT_TRUE(Tap("ChangeNamePanel"));
+  EXPECT_FALSE(screen->onlinePanel->activeSelf());
+  EXPECT_TRUE(screen->changeNamePanel->activeSelf());
+}
+
 }  // namespace
