@@ -23,6 +23,7 @@
 #include "run/car/ZEP_VehicleCamera.h"
 #include "run/hud/ZEP_Viewport.h"
 #include "scenes/SoundBank.h"
+#include "scenes/templates/BotCar.h"
 #include "scenes/templates/ChasingWave.h"
 #include "scenes/templates/Decoration.h"
 #include "scenes/templates/Hazards.h"
@@ -126,6 +127,7 @@ void RegisterGameplay(Engine& engine) {
   RegisterHighway(engine);
   RegisterGameplaySettings(engine, RegisterPlayerCarTemplates(engine));
   RegisterHazardTemplates(engine);  // HUD and hazards
+  RegisterBotCarTemplate(engine);
   engine.RegisterPrefab("radar_point", [](GameObject&) {});  // one dot of the lobby radar
   engine.RegisterScene(kGameplaySceneIndex, "Gameplay", BuildGameplayScene);
 }
@@ -141,6 +143,7 @@ void BuildGameplayScene() {
   // The room controller comes first, so the run's time scale (set after it) is the one in force.
   auto* room = Make("ServerHandler")->AddComponent<ServerHandler>();
   room->carName = kSoloCarName;
+  room->Botcar = Resources::LoadPrefab(kBotCarTemplate);
   // The online panel's lobby radar: 20 dot places in a ring and the parent of the dots.
   GameObject* onlinePanel = Make("Online_Panel");
   room->Online_Panel = onlinePanel;
@@ -247,6 +250,7 @@ void BuildGameplayScene() {
   GameObject* chunks = Make("Chunks");
   BuildHazards(chunks);  // HUD and hazards: wreck chunks, their spawner, hole triggers
   BuildDecoration(rig->transform());  // car shadows, stadium crowd, mountains, decoration switchboard
+  room->botShadow = GameObject::Find("BotShadow");
 
   auto* board = Make("OnOffManager")->AddComponent<OnOffManager>();
   board->explosionWave = wave;

@@ -10,6 +10,7 @@
 #include "platform/net/NetworkView.h"
 #include "platform/net/RealtimeClient.h"
 #include "scenes/StartScene.h"
+#include "shell/start/CheckVersion.h"
 #include "shell/MainMenuController.h"
 #include "shell/UserDataInit.h"
 #include "shell/profile/Profile.h"
@@ -26,7 +27,14 @@ bool HeadlessOnline::SignIn(Engine& engine, const std::string& nickname, double 
     error = "the persistent services are not registered";
     return false;
   }
-  if (!KelvraSDK::KelvraKit::Instance()) DontDestroyOnLoad(Instantiate(services));
+  if (!KelvraSDK::KelvraKit::Instance()) {
+    GameObject* made = Instantiate(services);
+    DontDestroyOnLoad(made);
+    // Started straight on the race, the start scene's version route is behind us: left on, it
+    // would send the player to the main menu on its first frame.
+    if (made)
+      if (auto* route = made->GetComponent<CheckVersion>()) route->setEnabled(false);
+  }
   KelvraSDK::KelvraKit* kit = KelvraSDK::KelvraKit::Instance();
   if (!kit) {
     error = "no backend kit";

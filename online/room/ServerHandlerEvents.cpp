@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "online/ArrangePlayers.h"
+#include "online/bot/PLUXSmartAICar.h"
 #include "online/multiplayer/EventContent.h"
 #include "online/multiplayer/LossKind.h"
 #include "online/multiplayer/exitAndDistances.h"
@@ -282,8 +283,13 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
         if (standings->sortedPosID.empty()) return;
         float v = 0;
         if (standings->sortedPosID.front() == "0") {
-          if (GameObject* b = GameObject::Find("Bot_Car(Clone)"))
-            if (auto* rb = b->GetComponent<Rigidbody>()) v = rb->velocity().magnitude() * 3;
+          // In km/h like the player's, so the plugin's speed rules read both alike.
+          if (GameObject* b = GameObject::Find("Bot_Car(Clone)")) {
+            if (auto* ai = b->GetComponent<PLUXSmartAICar>())
+              v = ai->SpeedKmh();
+            else if (auto* rb = b->GetComponent<Rigidbody>())
+              v = rb->velocity().magnitude() * 3.6f;
+          }
         } else if (GameObject* c = GameObject::Find(carName)) {
           if (auto* ph = c->GetComponent<ZEP_PlayerHandler>()) v = ph->speed;
         }
