@@ -33,8 +33,26 @@ void PLUXSmartAICar::Start() {
   lastGoodZ_ = transform()->position().z;
 }
 
+namespace {
+const char* KindName(int kind) {
+  switch (kind) {
+    case 1: return "out of battery";
+    case 2: return "wrecked";
+    case 3: return "caught by the wave";
+  }
+  return "racing";
+}
+}  // namespace
+
 void PLUXSmartAICar::Update() {
   AICarController::Update();
+  // Whoever ended the race wrote it to the room: the tester hears it once.
+  ServerHandler* room = ServerHandler::instance.get();
+  if (room && room->fromBot && !endReported_ && Route::enabled()) {
+    endReported_ = true;
+    Route::Event(std::string("online: bot race over: ") + (room->botLost ? "the bot" : "the player") + " lost (" +
+                 KindName(room->kindLoose) + ")");
+  }
   // The tester follows the bot every 5 s: where it is, how fast, how much road is live.
   if (!Route::enabled() || Time::unscaledTime() < nextReport_) return;
   nextReport_ = Time::unscaledTime() + 5;

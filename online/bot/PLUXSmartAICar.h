@@ -69,4 +69,5 @@ class PLUXSmartAICar : public eng::AICarController {
   float lastGoodZ_ = 0;
   float nextReport_ = 0;  // unscaled time of the next route line
   bool exploded_ = false;
+  bool endReported_ = false;
 };
