@@ -31,10 +31,10 @@ const Vector3 kCenterOfMass(0, -0.3f, 0);
 constexpr float kWheelRadius = 0.35f, kWheelWidth = 0.28f, kSuspension = 0.3f;
 constexpr float kWheelX = 0.8f, kWheelY = -0.1f, kWheelZ = 1.4f;
 constexpr float kGrip = 0.95f;
-// Tuned so the bot keeps up with the player: past 100 km/h in about 10 s, 216 km/h at the top
-// (the package's unit is m/s x 3).
+// Tuned to race the player: past 100 km/h in about 5 s and 168 km/h at the top (the package's
+// unit is m/s x 3), which the player's rising top speed passes in the middle levels.
 constexpr float kEngineTorque = 9000, kBrakeTorque = 2500;
-constexpr float kMaximumSpeed = 180;
+constexpr float kMaximumSpeed = 140;
 const Color kPaint(0.1f, 0.35f, 0.85f, 1);
 
 GameObject* Child(GameObject& parent, const std::string& name, Vector3 pos = {}) {
