@@ -23,6 +23,7 @@
 #include "run/car/ZEP_VehicleCamera.h"
 #include "run/hud/ZEP_Viewport.h"
 #include "scenes/SoundBank.h"
+#include "scenes/templates/BotCar.h"
 #include "scenes/templates/ChasingWave.h"
 #include "scenes/templates/Decoration.h"
 #include "scenes/templates/Hazards.h"
@@ -128,6 +129,7 @@ void RegisterGameplay(Engine& engine) {
   RegisterGameplaySettings(engine, RegisterPlayerCarTemplates(engine));
   RegisterHazardTemplates(engine);  // HUD and hazards
   RegisterOnlinePanelTemplates(engine);  // the opponent card and the radar's dot
+  RegisterBotCarTemplate(engine);
   engine.RegisterScene(kGameplaySceneIndex, "Gameplay", BuildGameplayScene);
 }
 
@@ -144,6 +146,7 @@ void BuildGameplayScene() {
   room->carName = kSoloCarName;
   // The online panel (lobby tabs, cards, radar), its sounds and the connection keeper.
   BuildOnlinePanel(room);
+  room->Botcar = Resources::LoadPrefab(kBotCarTemplate);
   Make("ChargeController")->AddComponent<ChargeController>();
 
   auto* fonts = Make("LanguageFonts")->AddComponent<LanguageSpecificTextureDB>();
@@ -240,6 +243,7 @@ void BuildGameplayScene() {
   GameObject* chunks = Make("Chunks");
   BuildHazards(chunks);  // HUD and hazards: wreck chunks, their spawner, hole triggers
   BuildDecoration(rig->transform());  // car shadows, stadium crowd, mountains, decoration switchboard
+  room->botShadow = GameObject::Find("BotShadow");
 
   auto* board = Make("OnOffManager")->AddComponent<OnOffManager>();
   board->explosionWave = wave;

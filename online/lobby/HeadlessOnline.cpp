@@ -29,7 +29,10 @@ bool HeadlessOnline::SignIn(Engine& engine, const std::string& nickname, double 
     error = "the persistent services are not registered";
     return false;
   }
-  if (!KelvraSDK::KelvraKit::Instance()) DontDestroyOnLoad(Instantiate(services));
+  if (!KelvraSDK::KelvraKit::Instance()) {
+    GameObject* made = Instantiate(services);
+    DontDestroyOnLoad(made);
+  }
   KelvraSDK::KelvraKit* kit = KelvraSDK::KelvraKit::Instance();
   if (!kit) {
     error = "no backend kit";

@@ -4,6 +4,7 @@
 
 #include "online/ArrangePlayers.h"
 #include "online/lobby/OnlineMenu.h"
+#include "online/bot/PLUXSmartAICar.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/effects/CarEffects.h"
 #include "shell/MainMenuController.h"
@@ -320,9 +321,14 @@ std::string ServerHandler::nameOf(const std::string& id) const {
 void ServerHandler::createBot() {
   if (botRoad) botRoad->SetActive(true);
   if (Botcar) bot = Instantiate(Botcar, Vector3{1.94f, 0.63f, 21.06f}, Quaternion::identity());
+  if (bot)
+    if (auto* car = bot->GetComponent<PLUXSmartAICar>()) car->result = Result_Canvas;
   for (const char* name : {"Highway RoadGroup", "Traffic Pooling", "Traffic Lanes", "Pool Lanes"})
     if (GameObject* go = GameObject::Find(name)) go->SetActive(false);
   if (GameObject* car = GameObject::Find(carName))
     if (auto* strip = car->GetComponent<RemoveComponents>()) strip->RemoveIt();
-  if (botShadow) botShadow->SetActive(true);
+  if (botShadow) {
+    botShadow->SetActive(true);
+    botShadow->SendMessage("AddCar", {}, false);  // the bot car is there only now
+  }
 }

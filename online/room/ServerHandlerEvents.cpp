@@ -10,6 +10,7 @@
 #include "online/lobby/OnlineMenu.h"
 #include "online/lobby/OnlinePanelManager.h"
 #include "online/lobby/OnlinePanelSoundManager.h"
+#include "online/bot/PLUXSmartAICar.h"
 #include "online/multiplayer/EventContent.h"
 #include "online/multiplayer/LossKind.h"
 #include "online/multiplayer/exitAndDistances.h"
@@ -307,8 +308,13 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
         if (standings->sortedPosID.empty()) return;
         float v = 0;
         if (standings->sortedPosID.front() == "0") {
-          if (GameObject* b = GameObject::Find("Bot_Car(Clone)"))
-            if (auto* rb = b->GetComponent<Rigidbody>()) v = rb->velocity().magnitude() * 3;
+          // In km/h like the player's, so the plugin's speed rules read both alike.
+          if (GameObject* b = GameObject::Find("Bot_Car(Clone)")) {
+            if (auto* ai = b->GetComponent<PLUXSmartAICar>())
+              v = ai->SpeedKmh();
+            else if (auto* rb = b->GetComponent<Rigidbody>())
+              v = rb->velocity().magnitude() * 3.6f;
+          }
         } else if (GameObject* c = GameObject::Find(carName)) {
           if (auto* ph = c->GetComponent<ZEP_PlayerHandler>()) v = ph->speed;
         }

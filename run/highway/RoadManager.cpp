@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "online/BotRoad.h"
+#include "online/bot/BotRoad.h"
 #include "online/room/ServerHandler.h"
 
 using namespace eng;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "online/BotRoad.h"
+#include "online/bot/BotRoad.h"
 #include "online/room/ServerHandler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "backend/kit/KelvraKit.h"
 #include "backend/transport/RequestHelper.h"
 #include "online/lobby/HeadlessOnline.h"
+#include "scenes/GameplayScene.h"
 #include "scenes/SceneRegistry.h"
 #include "servers/backend/BackendServer.h"
 #include "shell/MainMenuController.h"
@@ -54,5 +58,24 @@ TEST_F(OnlineStart, AGuestSignInSetsTheNicknameTheAccountAndTheOnlineFlag) {
   ASSERT_TRUE(Profile::Instance().User);
   EXPECT_GT(Profile::Instance().User->Id, 0);
   engine_.reset();  // the kit's connections go before the backend
+  backend.Stop();
+}
+
+TEST_F(OnlineStart, AStartStraightOnTheRaceStaysInTheRaceInsteadOfRoutingToTheMainMenu) {
+  srv::BackendServer backend;
+  backend.Start("127.0.0.1", 0);
+  KelvraSDK::RequestHelper::CoreServerAddress = backend.baseUrl();
+  KelvraSDK::RequestHelper::PanelServerAddress = backend.baseUrl();
+  std::string error;
+  ASSERT_TRUE(HeadlessOnline::SignIn(engine(), "Rider", 10, error)) << error;
+  ASSERT_TRUE(engine().LoadSceneNow(scenes::kGameplaySceneIndex));
+  // Long enough on the wall clock for the version route's requests and answers.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  while (std::chrono::steady_clock::now() < until) {
+    engine().Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, scenes::kGameplaySceneIndex);
+  engine_.reset();
   backend.Stop();
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "online/BotRoad.h"
+#include "online/bot/BotRoad.h"
 #include "online/room/ServerHandler.h"
 #include "run/highway/RoadManager.h"
 #include "scenes/templates/Highway.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "online/BotRoad.h"
+#include "online/bot/BotRoad.h"
 #include "platform/physics/BoxCollider.h"
 #include "run/HighwayFixture.h"
 #include "run/highway/RoadRemover.h"

@@ -3,9 +3,15 @@
 // object's z, each a random one of four templates. Pieces 1 to 10 are made when the road is
 // made (its object first switched on); the bot race's streaming asks for the next ones and
 // removes those left behind.
+//
+// The bot car follows the road by waypoints: each piece carries one, "Waypoint", on the centre
+// line at its far end, added to the road's open waypoint list as the piece is made. The list
+// only grows ahead of the cars (waypoints behind go with their pieces), so the bot never laps
+// back to its first one.
 #include <map>
 
 #include "platform/engine/EngineAll.h"
+#include "platform/vehicle/WaypointsContainer.h"
 #include "run/SeededRandom.h"
 
 class BotRoad : public eng::MonoBehaviour {
@@ -18,6 +24,9 @@ class BotRoad : public eng::MonoBehaviour {
   std::map<int, eng::Ref<eng::GameObject>> roads;
   static eng::Ref<BotRoad> instance;
   eng::Ref<eng::GameObject> pooling;  // not used
+  // The pieces' waypoints, on the child "Waypoints" (made with the road when not set).
+  eng::Ref<eng::WaypointsContainer> waypoints;
+  float waypointHeight = 0.5f;  // above the piece
 
   // Makes piece `roadNumber` (each number once) and sets lastRoad to it.
   void createRoads(int roadNumber);

@@ -1,4 +1,4 @@
-#include "online/BotRoad.h"
+#include "online/bot/BotRoad.h"
 
 #include <string>
 #include <vector>
@@ -10,6 +10,11 @@ Ref<BotRoad> BotRoad::instance;
 void BotRoad::Awake() {
   instance = this;
   rand = SeededRandom();
+  if (!waypoints) {
+    GameObject* list = GameObject::Create("Waypoints");
+    list->transform()->SetParent(transform(), false);
+    waypoints = list->AddComponent<WaypointsContainer>();
+  }
   createStartRoads();
 }
 
@@ -38,6 +43,10 @@ void BotRoad::createRoads(int roadNumber) {
   GameObject* piece = Instantiate(chosen, at, Quaternion::identity(), transform());
   if (!piece) return;
   piece->setName("Road_" + std::to_string(roadNumber));
+  GameObject* waypoint = GameObject::Create("Waypoint");
+  waypoint->transform()->SetParent(piece->transform(), false);
+  waypoint->transform()->setLocalPosition({0, waypointHeight, roadDistance});
+  if (waypoints) waypoints->Add(waypoint->transform());
   roads[roadNumber] = piece;
   lastRoad = roadNumber;
 }
