@@ -1,6 +1,7 @@
 #include "online/lobby/HeadlessOnline.h"
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "scenes/StartScene.h"
 #include "shell/MainMenuController.h"
 #include "shell/UserDataInit.h"
+#include "shell/start/CheckVersion.h"
 #include "shell/profile/Profile.h"
 
 using namespace eng;
@@ -32,6 +34,8 @@ bool HeadlessOnline::SignIn(Engine& engine, const std::string& nickname, double 
     error = "no backend kit";
     return false;
   }
+  // This start skips the start scene: its version answer must not route to the main menu.
+  if (CheckVersion* start = CheckVersion::Instance()) start->isDataBuid = true;
   bool done = false, ok = false;
   std::string message;
   kit->AnonymousLogin(nickname, [&](bool status, const std::optional<KelvraSDK::UserModel>& user, const std::string& m, int) {
@@ -49,6 +53,14 @@ bool HeadlessOnline::SignIn(Engine& engine, const std::string& nickname, double 
     error = done ? "the guest sign-in failed: " + message : "the backend did not answer the guest sign-in";
     return false;
   }
+  // The profile the race's statistics go to, built from the account as the menus would.
+  auto built = std::make_shared<bool>(false);  // the answer may come after this returns
+  Profile::Instance().Build([built](bool) { *built = true; });
+  while (!*built && std::chrono::steady_clock::now() < until) {
+    engine.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!Profile::Instance().Offline) Profile::Instance().LoadOffline();
   UserDataInit::playerNickName = nickname;
   MainMenuController::isOnline = true;
   return true;
