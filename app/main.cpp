@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
       // An online race is over once its result is recorded and the save has its answers:
       // one more real second, then stop.
       if (online) {
-        if (ResultPageManager::racesRecorded > 0 && ResultPageManager::saveSettled) {
+        if (ResultPageManager::racesRecorded > 0 && ResultPageManager::resultsShown > 0 &&
+            ResultPageManager::saveSettled) {
           if (settledAt < 0) settledAt = engine.unscaledTime();
           if (engine.unscaledTime() > settledAt + 1) engine.RequestQuit();
         }

@@ -205,7 +205,13 @@ Coroutine ResultPageManager::waitForRank() {
   // Without the room there is nobody to answer: the local standings give the place.
   if (room && room->inRoom())
     co_await WaitUntil{[this, asked] { return printed_ || Time::unscaledTime() - asked > rankWaitSeconds; }};
-  if (printed_) co_return;
+  if (!printed_) Route::Event("result: no rank answer; the place comes from the local standings");
+  settleRank();
+}
+
+void ResultPageManager::settleRank() {
+  if (printed_) return;
+  ServerHandler* room = ServerHandler::instance.get();
   int place = 0;
   if (ArrangePlayers* standings = ArrangePlayers::instance.get()) {
     standings->sortPlayers();
@@ -213,7 +219,6 @@ Coroutine ResultPageManager::waitForRank() {
   }
   if (place <= 0 && room) place = static_cast<int>(room->players.size() + room->gameData.defeatedPlayer.size());
   ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance();
-  Route::Event("result: no rank answer; the place comes from the local standings");
   rankAnswered(place, run ? run->lastType : 0);
 }
 
@@ -224,6 +229,7 @@ void ResultPageManager::rankAnswered(int rank, int type) {
 
 void ResultPageManager::printResult(int rank) {
   printed_ = true;
+  ++resultsShown;
   const double km = GUIController::instance ? GUIController::instance->distanceDBL : 0.0;
   std::string title = Rank::instance ? Rank::instance->titleText() : std::string();
   char line[160];

@@ -76,6 +76,9 @@ class ResultPageManager : public eng::MonoBehaviour {
   void rankAnswered(int rank, int type);
   // Destroys every card.
   void removePlayers();
+  // Shows the place now (the local standings' when the room has not answered yet), so a page
+  // left early still says how the race ended.
+  void settleRank();
 
   // Saves the profile and posts the score for one recorded race; needs no page.
   static void SaveUserData(const RaceFigures& figures);
@@ -87,6 +90,7 @@ class ResultPageManager : public eng::MonoBehaviour {
   // Races recorded in this process, and whether the latest one's save has finished.
   static inline int racesRecorded = 0;
   static inline bool saveSettled = true;
+  static inline int resultsShown = 0;  // result lines printed
   // The avatar text's picture, the default avatar for empty or undecodable text.
   static std::shared_ptr<eng::Texture2D> AvatarTexture(const std::string& base64);
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "online/result/ResultPageManager.h"
 #include "online/room/ServerHandler.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Route.h"
@@ -15,6 +16,7 @@ void backResult::Update() {
 
 void backResult::Leave() {
   Route::Tap("result back");
+  if (ResultPageManager* page = ResultPageManager::instance.get()) page->settleRank();
   // Leaving may fail (the room is already gone): the disconnect and the reload go on.
   try {
     if (ServerHandler* room = ServerHandler::instance.get()) room->leaveRoom();
