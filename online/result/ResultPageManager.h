@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/records/ServerDateTime.h"
 #include "online/multiplayer/gameOver.h"
 #include "online/result/RaceFigures.h"
 #include "platform/engine/EngineAll.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/canvas/Slider.h"
 #include "platform/ui/canvas/Text.h"
 
-struct ServerDateTime;
 
 class ResultPageManager : public eng::MonoBehaviour {
  public:
