@@ -217,7 +217,17 @@ void ResultPageManager::settleRank() {
     standings->sortPlayers();
     place = standings->localPlace();
   }
-  if (place <= 0 && room) place = static_cast<int>(room->players.size() + room->gameData.defeatedPlayer.size());
+  // Standings without the local car: the alone racer won; one who is out is behind everyone
+  // still racing and everyone who went out after it.
+  if (place <= 0 && room) {
+    const auto& out = room->gameData.defeatedPlayer;
+    const int local = std::atoi(room->localId().c_str());
+    int later = -1;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (out[i].id == local) later = static_cast<int>(out.size() - 1 - i);
+    place = later >= 0 ? static_cast<int>(room->players.size()) + later + 1
+                       : room->players.size() <= 1 ? 1 : static_cast<int>(room->players.size() + out.size());
+  }
   ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance();
   rankAnswered(place, run ? run->lastType : 0);
 }
