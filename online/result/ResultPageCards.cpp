@@ -214,7 +214,8 @@ void ResultPageManager::settleRank() {
   ServerHandler* room = ServerHandler::instance.get();
   int place = 0;
   if (ArrangePlayers* standings = ArrangePlayers::instance.get()) {
-    standings->sortPlayers();
+    // Without the room the remote cars are gone: the order taken when it was lost stands.
+    if (room && room->inRoom()) standings->sortPlayers();
     place = standings->localPlace();
   }
   // Standings without the local car: the alone racer won; one who is out is behind everyone

@@ -148,7 +148,12 @@ void ServerHandler::endRaceOnLostConnection(const std::string& cause) {
   connectionLost_ = true;
   Route::Event("online: disconnected (" + cause + ")");
   if (gameStarted || botMode) {
-    // The race cannot go on without the room: this player's run ends here as a loss.
+    // The race cannot go on without the room: this player's run ends here as a loss. The
+    // remote cars go at the end of this frame, so the standings keep the order they have now.
+    if (ArrangePlayers* standings = ArrangePlayers::instance.get()) {
+      standings->sortPlayers();
+      standings->stopArranging = true;
+    }
     stopTimer();
     if (ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance())
       run->GameOver(ZEP_GameplayHandler::GameOverState::GameOver);

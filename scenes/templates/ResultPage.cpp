@@ -95,8 +95,9 @@ void BuildIcon(GameObject& root) {
   UiRect(&root)->setSizeDelta({40, 40});
   root.AddComponent<tale>();
   GameObject* body = UiCover(&root, "Body");
-  UiFill(body, kPlayerColours[0], false);
-  UiFill(UiChild(body, "Person", {0.5f, 0.5f}, {}, {28, 28}), Color(1, 1, 1, 0.9f), false);
+  // The template's own picture is colour 1; the strip swaps in the others' sprites.
+  UiFill(body, Color::white(), false)->setSprite(SolidSprite(kPlayerColours[0]));
+  UiFill(UiChild(body, "Person", {0.5f, 0.5f}, {}, {24, 24}), Color::white(), false)->setSprite(SolidSprite(Color(1, 1, 1, 0.9f)));
   UiText(UiChild(body, "Name", {0.5f, 0}, {0, -14}, {120, 22}), "", 16, kText);
   GameObject* cross = UiChild(body, "Cross", {0.5f, 0.5f}, {}, {36, 6});
   UiFill(cross, Color(0.95f, 0.1f, 0.1f, 1), false);
@@ -121,9 +122,10 @@ void RegisterResultPageTemplates(Engine& engine) {
 
 void BuildStandingsStrip(GameObject* ranking) {
   MakeOverlayCanvas(ranking, kStripOrder);
-  GameObject* strip = UiChild(ranking, "Strip", {0.5f, 1}, {0, -40}, {460, 8});
+  // Below the HUD's distance counter.
+  GameObject* strip = UiChild(ranking, "Strip", {0.5f, 1}, {0, -110}, {460, 8});
   UiFill(strip, Color(1, 1, 1, 0.25f), false);
-  GameObject* line = UiChild(ranking, "LineRanking", {0.5f, 1}, {0, -40}, {460, 8});
+  GameObject* line = UiChild(ranking, "LineRanking", {0.5f, 1}, {0, -110}, {460, 8});
   auto* icons = strip->AddComponent<RankData>();
   icons->player = Resources::LoadPrefab("rank_icon");
   icons->Splayer2 = SolidSprite(kPlayerColours[1]);
