@@ -338,4 +338,21 @@ TEST_F(ResultPage, TheRoomsExitsOpenThePageOnceRefreshItAndTheRankAnswerSetsTheB
   EXPECT_EQ("TOTALLY WRECKED", Rank::instance->titleText());
 }
 
+TEST_F(ResultPage, ARaceCutOffFromTheRoomOpensThePageWithTheLocalStandingsPlace) {
+  Roster({"101", "102", "103"});
+  for (auto [id, z] : {std::pair{"102", 900.0f}, {"101", 600.0f}, {"103", 300.0f}}) {
+    GameObject* car = GameObject::Create(std::string("car") + id);
+    car->transform()->setPosition({0, 0, z});
+    room->playersArray.insert(id, car);
+  }
+  room->gameStarted = true;
+  room->OnDisconnected(rt::DisconnectCause::ServerShutdown);
+  // The remote cars go with the room; the place is the one of the moment the room was lost.
+  for (const char* id : {"102", "103"}) Destroy(room->playersArray.find(id)->second.get());
+  ASSERT_TRUE(FramesUntil([&] { return room->Result_Canvas->activeSelf(); }, 120));
+  Frames(2);
+  EXPECT_EQ(2, Rank::instance->shownRank());
+  EXPECT_EQ(recordedBefore + 1, ResultPageManager::racesRecorded);
+}
+
 }  // namespace
