@@ -213,22 +213,21 @@ void ResultPageManager::settleRank() {
   if (printed_) return;
   ServerHandler* room = ServerHandler::instance.get();
   int place = 0;
-  if (ArrangePlayers* standings = ArrangePlayers::instance.get()) {
-    // Without the room the remote cars are gone: the order taken when it was lost stands.
-    if (room && room->inRoom()) standings->sortPlayers();
-    place = standings->localPlace();
-  }
-  // Standings without the local car: the alone racer won; one who is out is behind everyone
-  // still racing and everyone who went out after it.
-  if (place <= 0 && room) {
+  if (room) {
+    // Out by the room's word: behind everyone still racing and everyone who went out later,
+    // as the room counts it.
     const auto& out = room->gameData.defeatedPlayer;
     const int local = std::atoi(room->localId().c_str());
-    int later = -1;
     for (std::size_t i = 0; i < out.size(); ++i)
-      if (out[i].id == local) later = static_cast<int>(out.size() - 1 - i);
-    place = later >= 0 ? static_cast<int>(room->players.size()) + later + 1
-                       : room->players.size() <= 1 ? 1 : static_cast<int>(room->players.size() + out.size());
+      if (out[i].id == local) place = static_cast<int>(room->players.size() + out.size() - i);
   }
+  if (place <= 0)
+    if (ArrangePlayers* standings = ArrangePlayers::instance.get()) {
+      // Without the room the remote cars are gone: the order taken when it was lost stands.
+      if (room && room->inRoom()) standings->sortPlayers();
+      place = standings->localPlace();
+    }
+  if (place <= 0 && room) place = room->players.size() <= 1 ? 1 : static_cast<int>(room->players.size());
   ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance();
   rankAnswered(place, run ? run->lastType : 0);
 }

@@ -355,4 +355,13 @@ TEST_F(ResultPage, ARaceCutOffFromTheRoomOpensThePageWithTheLocalStandingsPlace)
   EXPECT_EQ(recordedBefore + 1, ResultPageManager::racesRecorded);
 }
 
+TEST_F(ResultPage, WithoutTheRoomsAnswerAPlayerWhoIsOutIsPlacedByTheOrderOfLeaving) {
+  Out(102, 2, 1);
+  Out(101, 2, 1);  // the local player, second out of three
+  Out(103, 3, 1);
+  Roster({});
+  Show();
+  EXPECT_EQ(2, Rank::instance->shownRank());
+}
+
 }  // namespace
