@@ -13,6 +13,8 @@
 #include "app/ButtonTapper.h"
 #include "app/LocalRoomService.h"
 #include "online/lobby/HeadlessOnline.h"
+#include "online/result/ResultPageManager.h"
+#include "platform/engine/Input.h"
 #include "app/LocalServices.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/Application.h"
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
   std::string nickname;
   cli.add_flag("--online", online, "Start as an online race in scene 2, signed in as a guest (needs --nickname)");
   cli.add_option("--nickname", nickname, "The guest's nickname for --online (1 to 64 characters)");
+  bool leaveResult = false;
+  cli.add_flag("--leave-result", leaveResult, "With --online: press Escape one frame after the result page opens");
   // ---- end of online race ----
   std::string roomUrl;
   app::AddRoomUrlOption(cli, roomUrl);
@@ -229,6 +233,17 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    // The result page's back key, pressed for the player the frame after the page opens and
+    // let go on the next.
+    long long pageSeenAt = -1;
+    if (online && leaveResult)
+      engine.AddPump([&engine, &pageSeenAt] {
+        ResultPageManager* page = ResultPageManager::instance.get();
+        const bool open = page && page->isActiveAndEnabled();
+        if (open && pageSeenAt < 0) pageSeenAt = engine.frameCount();
+        const bool press = pageSeenAt >= 0 && engine.frameCount() == pageSeenAt + 1;
+        if (press || (pageSeenAt >= 0 && engine.frameCount() == pageSeenAt + 2)) eng::Input::SetKey(eng::KeyCode::Escape, press);
+      });
     // ---- end of online race ----
     if (!engine.LoadSceneNow(scene)) return 2;
     // After the scene's services subscribed; the handlers hear it at the next frame.
@@ -268,10 +283,23 @@ int main(int argc, char** argv) {
       else frames = 600;
     }
     scenes::RunSummary summary;
+    double settledAt = -1;
     std::optional<scenes::Autopilot> driver;
     if (goal) driver.emplace(*goal);
     int pump = engine.AddPump([&] {
       summary.Observe(engine);
+      // ---- online race ----
+      // An online race is over once its result is recorded and the save has its answers:
+      // one more real second, then stop.
+      if (online) {
+        if (ResultPageManager::racesRecorded > 0 && ResultPageManager::resultsShown > 0 &&
+            ResultPageManager::saveSettled) {
+          if (settledAt < 0) settledAt = engine.unscaledTime();
+          if (engine.unscaledTime() > settledAt + 1) engine.RequestQuit();
+        }
+        return;
+      }
+      // ---- end of online race ----
       // Once the run has ended, one more second for its end sequence to show, then stop.
       if (driver && summary.ended() && engine.time() > summary.endTime() + 1) engine.RequestQuit();
     });

@@ -33,6 +33,7 @@
 #include "scenes/templates/PlayerCar.h"
 #include "scenes/templates/TouchControls.h"
 #include "scenes/templates/RunMenus.h"
+#include "scenes/templates/ResultPage.h"
 #include "shell/ChargeController.h"
 #include "shell/LanguageSpecificTextureDB.h"
 
@@ -130,6 +131,7 @@ void RegisterGameplay(Engine& engine) {
   RegisterHazardTemplates(engine);  // HUD and hazards
   RegisterOnlinePanelTemplates(engine);  // the opponent card and the radar's dot
   RegisterBotCarTemplate(engine);
+  RegisterResultPageTemplates(engine);  // the online result page's cards, the standings' icons
   engine.RegisterScene(kGameplaySceneIndex, "Gameplay", BuildGameplayScene);
 }
 
@@ -218,9 +220,8 @@ void BuildGameplayScene() {
   GameObject* outOfFuelImg = Make("OutOfFuelImg", hud->transform());
   GameObject* explosionImg = Make("ExplosionImg", hud->transform());
   gameoverImg->SetActive(false);
-  GameObject* resultPanel = Make("ResultPanel", hud->transform());
-  resultPanel->SetActive(false);
   GameObject* ranking = Make("Ranking", hud->transform());
+  BuildStandingsStrip(ranking);
   GameObject* matchPanel = Make("MatchPanel", hud->transform());
   GameObject* popupObj = Make("PointsPopup", hud->transform());
   auto* popup = popupObj->AddComponent<ZEP_Viewport>();
@@ -266,7 +267,10 @@ void BuildGameplayScene() {
   run->spawnPoint2 = starts[1]->transform();
   run->spawnPoint3 = starts[2]->transform();
   run->spawnPoint4 = starts[3]->transform();
-  run->resultPanel = resultPanel;
+  // Online races and bot races end on the result page; solo runs on their own panels.
+  GameObject* resultPage = BuildResultPage();
+  room->Result_Canvas = resultPage;
+  run->resultPanel = resultPage;
   run->ranking = ranking;
   run->cameraa = rig;
   for (int i = 0; i < kLevels; ++i) {

@@ -1,6 +1,7 @@
 #include "online/lobby/HeadlessOnline.h"
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <thread>
 
@@ -38,6 +39,8 @@ bool HeadlessOnline::SignIn(Engine& engine, const std::string& nickname, double 
     error = "no backend kit";
     return false;
   }
+  // This start skips the start scene: its version answer must not route to the main menu.
+  if (CheckVersion* start = CheckVersion::Instance()) start->isDataBuid = true;
   bool done = false, ok = false;
   std::string message;
   kit->AnonymousLogin(nickname, [&](bool status, const std::optional<KelvraSDK::UserModel>& user, const std::string& m, int) {
@@ -55,16 +58,14 @@ bool HeadlessOnline::SignIn(Engine& engine, const std::string& nickname, double 
     error = done ? "the guest sign-in failed: " + message : "the backend did not answer the guest sign-in";
     return false;
   }
-  // The services' start flow (version check, profile build, the statistics cache) runs to its
-  // end as it does before the main menu; the caller then opens the race over whatever scene
-  // it routed to.
-  while (CheckVersion* start = CheckVersion::Instance()) {
-    if (std::chrono::steady_clock::now() >= until) break;
-    const bool routed = !start->routePending();
-    engine.Step();  // one more frame after the route, for the scene load it asked for
-    if (routed) break;
+  // The profile the race's statistics go to, built from the account as the menus would.
+  auto built = std::make_shared<bool>(false);  // the answer may come after this returns
+  Profile::Instance().Build([built](bool) { *built = true; });
+  while (!*built && std::chrono::steady_clock::now() < until) {
+    engine.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  if (!Profile::Instance().Offline) Profile::Instance().LoadOffline();
   UserDataInit::playerNickName = nickname;
   MainMenuController::isOnline = true;
   return true;

@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kRemoteCarName = "Davar_Aro_zuzuvoruvuz(Clone)";
 constexpr float kReloadDelay = 2;  // real seconds between a lost lobby and the fresh scene
+constexpr float kResultDelay = 0.5f;  // real seconds between a lost race and its result page
 
 int ActorOf(GameObject* car) {
   auto* view = car->GetComponent<NetworkView>();
@@ -152,10 +153,24 @@ void ServerHandler::endRaceOnLostConnection(const std::string& cause) {
   connectionLost_ = true;
   Route::Event("online: disconnected (" + cause + ")");
   if (gameStarted || botMode) {
-    // The race cannot go on without the room: this player's run ends here as a loss.
+    // The race cannot go on without the room: this player's run ends here as a loss. The
+    // remote cars go at the end of this frame, so the standings keep the order they have now.
+    if (ArrangePlayers* standings = ArrangePlayers::instance.get()) {
+      standings->sortPlayers();
+      standings->stopArranging = true;
+    }
     stopTimer();
     if (ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance())
       run->GameOver(ZEP_GameplayHandler::GameOverState::GameOver);
+    // The result page follows the run's end, with this client's own figures and the place of
+    // the local standings (there is no room to ask).
+    StartCoroutine([](Ref<ServerHandler> self) -> Coroutine {
+      co_await WaitForSecondsRealtime{kResultDelay};
+      if (!self || !self->Result_Canvas || self->Result_Canvas->activeInHierarchy()) co_return;
+      if (ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance()) run->DisableGuages();
+      self->Result_Canvas->SetActive(true);
+      self->resultShow = true;
+    }(this));
     return;
   }
   // Still in the lobby: say so and start over with a fresh scene (and connection).

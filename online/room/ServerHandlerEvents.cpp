@@ -11,6 +11,7 @@
 #include "online/lobby/OnlinePanelManager.h"
 #include "online/lobby/OnlinePanelSoundManager.h"
 #include "online/bot/PLUXSmartAICar.h"
+#include "online/result/ResultPageManager.h"
 #include "online/multiplayer/EventContent.h"
 #include "online/multiplayer/LossKind.h"
 #include "online/multiplayer/exitAndDistances.h"
@@ -204,10 +205,14 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
       Route::Event("online: exit " + (name.empty() ? d.name : name) + " (" + LossName(d.type) + ")");
       if (gameStarted) {
         const bool alone = !isDefeated() && players.size() == 1;
-        if ((isDefeated() || alone) && !(Result_Canvas && Result_Canvas->activeInHierarchy())) {
+        const bool open = Result_Canvas && Result_Canvas->activeInHierarchy();
+        if ((isDefeated() || alone) && !open) {
           if (run) run->DisableGuages();
           if (Result_Canvas) Result_Canvas->SetActive(true);
           resultShow = true;
+        } else if (open && ResultPageManager::instance) {
+          // Another player out while the page is open: its cards only, nothing counted again.
+          ResultPageManager::instance->ResetResult();
         }
       }
       refreshLobbyCards();
@@ -225,6 +230,7 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
         if (OnlinePanelManager* panel = OnlinePanelManager::instance.get()) panel->stop();
         Online_Panel->SetActive(false);
       }
+      if (ArrangePlayers* standings = ArrangePlayers::instance.get()) standings->startArranging();
       Route::Event("online: start");
       if (run) StartCoroutine(run->LevelController());
       return;
@@ -287,6 +293,7 @@ void ServerHandler::OnEvent(std::uint8_t code, const RealtimeValue& content, int
       rankPlace = (*a)[0] + 1;
       rankKind = (*a)[1];
       Route::Event("online: rank " + std::to_string(rankPlace) + " (" + LossName(rankKind) + ")");
+      if (ResultPageManager* page = ResultPageManager::instance.get()) page->rankAnswered(rankPlace, rankKind);
       return;
     }
     case static_cast<std::uint8_t>(A::positionStart): {

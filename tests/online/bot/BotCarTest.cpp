@@ -128,7 +128,7 @@ TEST_F(BotRace, TenTrafficHitsFarApartEndTheRaceLostByTheBotWithOneResultPage) {
   EXPECT_TRUE(room->fromBot);
   EXPECT_TRUE(room->botLost);
   EXPECT_EQ(room->kindLoose, 2);
-  EXPECT_EQ(Time::timeScale(), 0);
+  // The result page now holds the clock (it freezes the game after its own short wait).
   EXPECT_TRUE(run().resultPanel->activeSelf());
   Place({0, 0.6f, 2000});
   bot->OnCollisionEnter(hit);  // a hit after the end shows nothing again
