@@ -20,10 +20,14 @@ const Color kText{0.95f, 0.95f, 0.95f, 1};
 const Color kRowFill{1, 1, 1, 0.08f};
 const Color kButton{0.2f, 0.45f, 0.85f, 1};
 const Color kCrown{1.0f, 0.8f, 0.15f, 1};
-constexpr float kWidth = 760, kRowHeight = 40;
+constexpr float kWidth = 620, kRowHeight = 40;
 
 void BuildRow(GameObject& row) {
   RectTransform* rt = UiRect(&row);
+  // The grid places a row's pivot; at the top left, rows stack down from the parent's corner.
+  rt->setAnchorMin({0, 1});
+  rt->setAnchorMax({0, 1});
+  rt->setPivot({0, 1});
   rt->setSizeDelta({kWidth, kRowHeight - 4});
   UiFill(&row, kRowFill, false);
   auto* item = row.AddComponent<LeaderboradItem>();
@@ -33,9 +37,9 @@ void BuildRow(GameObject& row) {
   crown->SetActive(false);
   item->king = crown;
   item->_userName =
-      UiText(UiPlace(&row, "Name", {90, 0}, {480, kRowHeight - 4}), "", 22, kText, TextAnchor::MiddleLeft);
+      UiText(UiPlace(&row, "Name", {90, 0}, {340, kRowHeight - 4}), "", 22, kText, TextAnchor::MiddleLeft);
   item->_score =
-      UiText(UiPlace(&row, "Score", {580, 0}, {170, kRowHeight - 4}), "", 22, kText, TextAnchor::MiddleRight);
+      UiText(UiPlace(&row, "Score", {440, 0}, {170, kRowHeight - 4}), "", 22, kText, TextAnchor::MiddleRight);
 }
 
 }  // namespace
@@ -43,29 +47,29 @@ void BuildRow(GameObject& row) {
 LeaderBoardRoot* BuildLeaderboardTab(GameObject& parent) {
   GameObject* tab = UiCover(&parent, "LeaderboardTab");
 
-  GameObject* countdown = UiPlace(tab, "EventTime", {20, 10}, {540, 40});
+  GameObject* countdown = UiPlace(tab, "EventTime", {10, 10}, {400, 40});
   UiText(countdown, "", 24, kText, TextAnchor::MiddleLeft);
   countdown->AddComponent<EventTime>();
 
-  GameObject* toggle = UiPlace(tab, "LeaderboardToggle", {580, 10}, {200, 40});
+  GameObject* toggle = UiPlace(tab, "LeaderboardToggle", {430, 10}, {200, 40});
   auto* button = toggle->AddComponent<Button>();
   button->targetGraphic = UiFill(toggle, kButton);
   GameObject* caption = UiCover(toggle, "Caption");
   UiText(caption, "", 22, kText);
   caption->AddComponent<UILocalize>()->key = "last result";
 
-  GameObject* rows = UiPlace(tab, "LeaderboardRows", {20, 70}, {kWidth, kRowHeight * LeaderBoardRoot::kMaxRows});
+  GameObject* rows = UiPlace(tab, "LeaderboardRows", {10, 70}, {kWidth, kRowHeight * LeaderBoardRoot::kMaxRows});
   auto* grid = rows->AddComponent<UIGrid>();
   grid->arrangement = UIGrid::Arrangement::Vertical;
   grid->cellWidth = kWidth;
   grid->cellHeight = kRowHeight;
 
-  GameObject* mine = UiPlace(tab, "MyLine", {20, 80 + kRowHeight * LeaderBoardRoot::kMaxRows}, {kWidth, kRowHeight});
+  GameObject* mine = UiPlace(tab, "MyLine", {10, 80 + kRowHeight * LeaderBoardRoot::kMaxRows}, {kWidth, kRowHeight});
   UiFill(mine, kButton, false);
   auto* board = tab->AddComponent<LeaderBoardRoot>();
   board->myRank = UiPlace(mine, "MyRank", {8, 0}, {70, kRowHeight});
-  board->myName = UiPlace(mine, "MyName", {90, 0}, {480, kRowHeight});
-  board->myPoint = UiPlace(mine, "MyPoint", {580, 0}, {170, kRowHeight});
+  board->myName = UiPlace(mine, "MyName", {90, 0}, {340, kRowHeight});
+  board->myPoint = UiPlace(mine, "MyPoint", {440, 0}, {170, kRowHeight});
   UiText(board->myRank.get(), "", 22, kText);
   UiText(board->myName.get(), "", 22, kText, TextAnchor::MiddleLeft);
   UiText(board->myPoint.get(), "", 22, kText, TextAnchor::MiddleRight);

@@ -29,10 +29,32 @@ Text* Stat(GameObject* tab, const std::string& name, const std::string& caption,
   return UiText(UiPlace(tab, name, {topLeft.x + 220, topLeft.y}, {120, 32}), "", 22, kText, TextAnchor::MiddleLeft);
 }
 
+// A white disc, so a radially filled image is a pie wedge rather than a square's.
+std::shared_ptr<Sprite> DiscSprite() {
+  static const std::shared_ptr<Sprite> disc = [] {
+    constexpr int kSide = 128;
+    auto texture = Texture2D::Create(kSide, kSide);
+    std::vector<Color32> pixels(kSide * kSide, Color32(0, 0, 0, 0));
+    const float c = (kSide - 1) / 2.0f, r = kSide / 2.0f;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if ((x - c) * (x - c) + (y - c) * (y - c) <= r * r) pixels[y * kSide + x] = Color32(255, 255, 255, 255);
+    texture->SetPixels32(pixels);
+    texture->Apply();
+    return Sprite::Create(texture, Rect(0, 0, kSide, kSide));
+  }();
+  return disc;
+}
+
 void BuildWedge(GameObject& wedge) {
   RectTransform* rt = UiRect(&wedge);
+  rt->setAnchorMin({0.5f, 0.5f});
+  rt->setAnchorMax({0.5f, 0.5f});
+  rt->setPivot({0.5f, 0.5f});
+  rt->setAnchoredPosition({0, 0});
   rt->setSizeDelta({200, 200});
   Image* image = UiFill(&wedge, Color::white(), false);
+  image->setSprite(DiscSprite());
   image->setType(Image::Type::Filled);
   image->setFillMethod(Image::FillMethod::Radial360);
   image->setFillOrigin(static_cast<int>(Image::Origin360::Top));
@@ -50,9 +72,9 @@ ProfileMenu* BuildProfileTab(GameObject& parent) {
   avatar->AddComponent<AvatarImage>()->isCircular = true;
 
   auto* menu = tab->AddComponent<ProfileMenu>();
-  menu->nickName = UiText(UiPlace(tab, "NickName", {130, 20}, {400, 40}), "", 30, kText, TextAnchor::MiddleLeft);
+  menu->nickName = UiText(UiPlace(tab, "NickName", {130, 20}, {440, 40}), "", 30, kText, TextAnchor::MiddleLeft);
   menu->playerLevel = UiText(UiPlace(tab, "PlayerLevel", {130, 64}, {80, 32}), "", 22, kText, TextAnchor::MiddleLeft);
-  GameObject* bar = UiPlace(tab, "LevelSlider", {210, 72}, {320, 16});
+  GameObject* bar = UiPlace(tab, "LevelSlider", {210, 72}, {300, 16});
   UiFill(bar, kBarBack, false);
   GameObject* fill = UiCover(bar, "Fill");
   Image* fillImage = UiFill(fill, kBar, false);
@@ -69,7 +91,8 @@ ProfileMenu* BuildProfileTab(GameObject& parent) {
   menu->totalDistanceM = Stat(tab, "TotalDistanceM", "and metres", {20, 310});
   menu->speedRecord = Stat(tab, "SpeedRecord", "Top speed (km/h)", {20, 346});
 
-  GameObject* chart = UiPlace(tab, "PieGraph", {460, 140}, {200, 200});
+  // Pivot at the centre: the wedges are placed at the chart's origin.
+  GameObject* chart = UiChild(tab, "PieGraph", {0, 1}, {470, -270}, {200, 200});
   auto* pie = chart->AddComponent<PieGraph>();
   pie->wedgePrefab = std::make_shared<const Prefab>(Prefab{"PieWedge", BuildWedge});
   for (int i = 0; i < 4; ++i) {

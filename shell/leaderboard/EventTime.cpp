@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backend/kit/KelvraKit.h"
+#include "platform/engine/Route.h"
 #include "platform/text/Localization.h"
 #include "shell/leaderboard/LeaderBoardRoot.h"
 #include "shell/leaderboard/LeaderboardTabSeam.h"
@@ -95,6 +96,7 @@ void EventTime::SetText(const std::string& text) {
 }
 
 Coroutine EventTime::showTime(double second, timeType kind) {
+  if (second > 0) Route::Event("countdown: " + StepText(second, kind));
   while (second > 0) {
     SetText(StepText(second, kind));
     co_await WaitForSeconds{1};

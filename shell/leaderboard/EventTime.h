@@ -3,7 +3,8 @@
 // and hours (or hours and minutes when at most a day is left at the start), once a second.
 // It takes the seconds left from the server clock (LeaderBoardRoot::eventProperty); at zero it
 // asks the clock again and, while the leaderboard tab is open (LeaderboardTabSeam), reloads the
-// board being shown. A failing clock is asked again after 5 s, doubling to 60 s.
+// board being shown. A failing clock is asked again after 5 s, doubling to 60 s. Each
+// countdown prints its first text as the route line "countdown: TEXT".
 //
 // One countdown per component: enabling starts it (a running one is dropped first), disabling
 // stops it, and a clock answer for an older enable is ignored. Main thread only.

@@ -8,6 +8,7 @@
 
 #include "backend/kit/KelvraKit.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Route.h"
 #include "platform/ui/canvas/Text.h"
 #include "platform/ui/scroll/UIGrid.h"
 #include "shell/UserDataInit.h"
@@ -124,12 +125,14 @@ GameObject* LeaderBoardRoot::AddRow() {
   return row;
 }
 
-void LeaderBoardRoot::ShowBoard(const KelvraSDK::MergedLeaderBoardItemModel& board) {
+void LeaderBoardRoot::ShowBoard(const std::string& key, const KelvraSDK::MergedLeaderBoardItemModel& board) {
   ClearRows();
   int shown = 0;
+  std::string route = "leaderboard: " + key;
   for (const KelvraSDK::MergedLeaderBoardRank& rank : board.LeaderBoardPoints) {
     if (shown == kMaxRows) break;  // the page asks for ten; a longer answer is cut there
     ++shown;
+    route += " " + std::to_string(rank.Rank) + "." + rank.Nickname + "=" + std::to_string(rank.Point);
     GameObject* row = AddRow();
     if (!row) continue;
     if (auto* item = row->GetComponent<LeaderboradItem>()) item->setData(rank.Nickname, rank.Point, rank.Rank);
@@ -140,6 +143,7 @@ void LeaderBoardRoot::ShowBoard(const KelvraSDK::MergedLeaderBoardItemModel& boa
   SetText(myRank, std::to_string(board.MyRank));
   SetText(myName, UserDataInit::playerNickName);
   SetText(myPoint, std::to_string(board.MyPoint));
+  Route::Event(route + " | mine " + std::to_string(board.MyRank) + "=" + std::to_string(board.MyPoint));
 }
 
 void LeaderBoardRoot::GetLeaderboard(LeaderboardType typeLeaderboard) {
@@ -176,7 +180,7 @@ void LeaderBoardRoot::GetLeaderboard(LeaderboardType typeLeaderboard) {
     if (!kit) return;
     kit->getallpointsonmultipledatabasebysynckey(
         key,
-        [self, load](bool ok, const std::optional<KelvraSDK::MergedLeaderBoardItemModel>& board,
+        [self, load, key](bool ok, const std::optional<KelvraSDK::MergedLeaderBoardItemModel>& board,
                      const std::string& message, int) {
           LeaderBoardRoot* me = self.get();
           if (!me || me->load_ != load) return;
@@ -184,7 +188,7 @@ void LeaderBoardRoot::GetLeaderboard(LeaderboardType typeLeaderboard) {
             Debug::Log("leaderboard error : " + message);
             return;
           }
-          me->ShowBoard(board.value_or(KelvraSDK::MergedLeaderBoardItemModel{}));
+          me->ShowBoard(key, board.value_or(KelvraSDK::MergedLeaderBoardItemModel{}));
         },
         0, kMaxRows);
   });

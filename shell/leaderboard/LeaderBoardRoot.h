@@ -8,7 +8,8 @@
 //
 // The component is the board view of the leaderboard tab: GetLeaderboard asks the server clock,
 // then the current or the closed event's board, and shows its first kMaxRows rows and the
-// player's own line. Only the latest load shows its answer. Main thread only; the kit's
+// player's own line. Only the latest load shows its answer. A shown board prints the route line
+// "leaderboard: KEY RANK.NAME=POINTS ... | mine RANK=POINTS". Main thread only; the kit's
 // answers arrive there.
 #include <cstdint>
 #include <string>
@@ -70,7 +71,7 @@ class LeaderBoardRoot : public ChangeLeaderboard {
 
  private:
   void ClearRows();
-  void ShowBoard(const KelvraSDK::MergedLeaderBoardItemModel& board);
+  void ShowBoard(const std::string& key, const KelvraSDK::MergedLeaderBoardItemModel& board);
   eng::GameObject* AddRow();
   int load_ = 0;  // the latest GetLeaderboard; older answers are dropped
 };
