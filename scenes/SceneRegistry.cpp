@@ -4,6 +4,7 @@
 #include "devtools/testsdk/TestSdkScene.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/IntroScene.h"
+#include "scenes/OnlineTabsScene.h"
 #include "scenes/StartScene.h"
 #include "uikit/utilities/UIToolkitAdditions.h"
 
@@ -20,11 +21,13 @@ void RegisterAll(eng::Engine& engine) {
   RegisterIntro(engine);
   engine.RegisterScene(kTestSdkSceneIndex, devtools::TestSdkScene::kName, devtools::TestSdkScene::Build);
   engine.RegisterScene(kShowroomSceneIndex, devtools::ShowroomScene::kName, devtools::ShowroomScene::Build);
+  engine.RegisterScene(kOnlineTabsSceneIndex, OnlineTabsScene::kName, OnlineTabsScene::Build);
 }
 
 std::optional<int> DevSceneIndex(std::string_view name) {
   if (name == devtools::TestSdkScene::kName) return kTestSdkSceneIndex;
   if (name == devtools::ShowroomScene::kName) return kShowroomSceneIndex;
+  if (name == OnlineTabsScene::kName) return kOnlineTabsSceneIndex;
   return std::nullopt;
 }
 

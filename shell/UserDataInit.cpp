@@ -65,6 +65,7 @@ Coroutine UserDataInit::_INIT(float _time) {
     loseTimes = r.LoseTimes->LocalValue;
     // Filled like the other counters, so a race adds to the stored count.
     onlineRunningTries = r.OnlineRunTries->LocalValue;
+    filled_ = true;
     Profile::Instance().UpdateAndSaveOffline();
     avatarString = r.PlayerAvatar->LocalValue.value_or(std::string());
     if (!avatarString.empty()) PlayerPrefs::SetString("PlayerAvatar", avatarString);

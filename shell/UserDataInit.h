@@ -40,7 +40,11 @@ class UserDataInit : public eng::MonoBehaviour {
   std::shared_ptr<eng::Texture2D> LoadTexture();
 
   static bool SignedIn();
+  // Whether a fill has copied the profile's values in: before that the counts are zeros that
+  // must not be written back over the stored ones.
+  bool filled() const { return filled_; }
 
  private:
   int waitScond = 2;
+  bool filled_ = false;
 };

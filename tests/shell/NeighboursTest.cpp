@@ -26,7 +26,8 @@ TEST(Avatar, TheDefaultAvatarIsABase64Png) {
   ASSERT_TRUE(bytes);
   auto img = DecodeImage(*bytes);
   ASSERT_TRUE(img);
-  EXPECT_EQ(img->width, 64);
+  EXPECT_EQ(img->width, 256);
+  EXPECT_EQ(img->height, 256);
   EXPECT_EQ(&text, &AvatarClass::defultAvatarString());  // made once
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/engine/Debug.h"
 #include "shell/leaderboard/LeaderBoardRoot.h"
 #include "shell/start/CheckVersion.h"
@@ -37,6 +39,45 @@ TEST(EventArithmetic, EventNumbersAndSecondsLeftFollowThirtyDayPeriodsFromTheSta
   }
 }
 
+TEST(EventArithmetic, TheDatesOfTheFirstTwoEventsGiveTheirNumbersKeysAndSecondsLeft) {
+  // 2019-07-31 00:00:00, 2019-08-29 23:59:59 and 2019-08-30 00:00:00 UTC.
+  const ServerDateTime first = At(1564531200), lastSecond = At(1567123199), second = At(1567123200);
+  EXPECT_EQ(LeaderBoardRoot::eventProperty(first, Info::currentEvent), 1);
+  EXPECT_EQ(LeaderBoardRoot::eventProperty(first, Info::remainigTimeToEnd), 2592000);
+  EXPECT_EQ(LeaderBoardRoot::BoardKey(1), "Ldr1");
+  EXPECT_EQ(LeaderBoardRoot::eventProperty(lastSecond, Info::currentEvent), 1);
+  EXPECT_EQ(LeaderBoardRoot::eventProperty(lastSecond, Info::remainigTimeToEnd), 1);
+  const int n = static_cast<int>(LeaderBoardRoot::eventProperty(second, Info::currentEvent));
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(LeaderBoardRoot::BoardKey(n), "Ldr2");
+  EXPECT_EQ(LeaderBoardRoot::ClosedBoardKey(n), "Ldr1");
+  EXPECT_EQ(LeaderBoardRoot::ScoreKey(n), "Prm2");
+}
+
+TEST(EventArithmetic, NoEventTurnsOverEarlyInItsLastSecondsEvenYearsAhead) {
+  for (std::int64_t event : {1, 60, 200, 1000}) {
+    const std::int64_t end = CheckVersion::startEvent + event * kEvent;
+    for (std::int64_t left = 20; left >= 1; --left) {
+      EXPECT_EQ(LeaderBoardRoot::eventProperty(At(end - left), Info::currentEvent), double(event)) << event;
+      EXPECT_EQ(LeaderBoardRoot::eventProperty(At(end - left), Info::remainigTimeToEnd), double(left)) << event;
+    }
+    EXPECT_EQ(LeaderBoardRoot::eventProperty(At(end), Info::currentEvent), double(event + 1));
+  }
+}
+
+TEST(EventArithmetic, AClockBeforeTheFirstEventOrWithoutADateIsAFailedClock) {
+  ServerDateTime none;
+  EXPECT_FALSE(LeaderBoardRoot::ClockUsable(none));
+  for (std::int64_t bad : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{-4000000000}, std::int64_t{CheckVersion::startEvent - 1},
+                           std::int64_t{253402300800}, INT64_MAX}) {
+    EXPECT_FALSE(LeaderBoardRoot::ClockUsable(At(bad))) << bad;
+    EXPECT_EQ(LeaderBoardRoot::eventProperty(At(bad), Info::currentEvent), 0) << bad;
+    EXPECT_EQ(LeaderBoardRoot::eventProperty(At(bad), Info::remainigTimeToEnd), 0) << bad;
+  }
+  EXPECT_EQ(LeaderBoardRoot::eventProperty(none, Info::currentEvent), 0);
+  EXPECT_TRUE(LeaderBoardRoot::ClockUsable(At(CheckVersion::startEvent)));
+}
+
 TEST(EventArithmetic, KeysAlternateWithTheEventNumbersParity) {
   EXPECT_EQ(LeaderBoardRoot::BoardKey(1), "Ldr1");
   EXPECT_EQ(LeaderBoardRoot::BoardKey(2), "Ldr2");
@@ -58,6 +99,9 @@ TEST(EventArithmetic, LogsTheServersDateReorderedAndSkipsItWhenShort) {
   LeaderBoardRoot::eventProperty(At(CheckVersion::startEvent, "12/27"), Info::currentEvent);
   EXPECT_FALSE(log.Contains("current Time"));
   EXPECT_TRUE(log.Contains("Day Of First Day Of Event : 0"));
+  log.Clear();
+  EXPECT_EQ(LeaderBoardRoot::eventProperty(At(CheckVersion::startEvent + kDay), Info::currentEvent), 1);
+  EXPECT_FALSE(log.Contains("current Time"));  // no Gregorian text at all
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ class ShellTest : public EngineTest {
     srv::BackendServerOptions options;
     options.databasePath = dataDir_ + "/backend.db";
     options.idTokenSecret = "shell-test-secret";
+    options.clock = serverClock;
     server_ = std::make_unique<srv::BackendServer>(options);
     server_->Start("127.0.0.1", port);
     KelvraSDK::RequestHelper::CoreServerAddress = server_->baseUrl();
@@ -124,6 +125,8 @@ class ShellTest : public EngineTest {
     ASSERT_TRUE(written && written->refusal.empty());
   }
 
+  // The server's clock (the system clock when empty); set before SetUp.
+  std::function<std::int64_t()> serverClock;
   std::unique_ptr<srv::BackendServer> server_;
   std::shared_ptr<eng::HttpClient> client_;
   std::string savedDevice_;

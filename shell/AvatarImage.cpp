@@ -1,0 +1,5 @@
+#include "shell/AvatarImage.h"
+
+void AvatarImage::Start() {
+  if (!avatarImage) avatarImage = GetComponent<eng::Image>();
+}
