@@ -252,8 +252,9 @@ int main(int argc, char** argv) {
     app::ButtonTapper tapper;
     for (auto& tap : taps) tapper.Add(std::move(tap));
     tapper.Attach(engine);
-    // The online lobby is tapped through like the tester's taps.
-    if (online) lobby.Attach(engine, [&tapper](const std::string& name) { tapper.TapNow(name); });
+    // Headless, the online lobby is tapped through like the tester's taps; in a window the
+    // player taps it.
+    if (online && headless) lobby.Attach(engine, [&tapper](const std::string& name) { tapper.TapNow(name); });
     engine.AddPump([&engine] {
       if (g_stopSignal) engine.RequestQuit();
     });

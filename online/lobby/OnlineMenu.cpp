@@ -4,8 +4,6 @@
 #include <random>
 
 #include "online/room/ServerHandler.h"
-#include "platform/data/Base64.h"
-#include "platform/data/Image.h"
 #include "platform/engine/Route.h"
 #include "platform/scene/Sprite.h"
 #include "platform/ui/canvas/Image.h"
@@ -20,8 +18,6 @@ using namespace eng;
 Ref<OnlineMenu> OnlineMenu::instance;
 
 namespace {
-
-constexpr int kMaxAvatarSide = 512;
 
 void SetText(Transform* t, const std::string& text) {
   if (!t) return;
@@ -124,34 +120,11 @@ void OnlineMenu::addPlayer(int index, bool bot) {
       if (auto* level = bar->gameObject()->GetComponent<showLevel>()) level->SetLevelOpponent(p.totalScore);
     avatar = p.avatarString;
   }
-  std::shared_ptr<Texture2D> texture = AvatarTexture(avatar);
-  if (!texture) texture = AvatarTexture(AvatarClass::defultAvatarString());
+  // A peer's text is not trusted: anything the avatar decoder refuses gives the default avatar.
+  std::shared_ptr<Texture2D> texture = AvatarClass::Base64ToTexture2D(avatar);
   if (Transform* picture = Child(Child(t, 1), 0))
     if (auto* image = picture->gameObject()->GetComponent<Image>(); image && texture)
       image->setSprite(Sprite::Create(texture, Rect(0, 0, static_cast<float>(texture->width()),
                                                     static_cast<float>(texture->height()))));
 }
 
-std::shared_ptr<Texture2D> OnlineMenu::AvatarTexture(const std::string& base64) {
-  if (base64.empty() || base64.size() > ServerHandler::kMaxAvatarBytes) return nullptr;
-  auto bytes = Base64Decode(base64);
-  if (!bytes || bytes->empty()) return nullptr;
-  ImageLimits limits;
-  limits.maxBytes = ServerHandler::kMaxAvatarBytes;
-  limits.maxWidth = kMaxAvatarSide;
-  limits.maxHeight = kMaxAvatarSide;
-  limits.maxPixels = static_cast<std::uint64_t>(kMaxAvatarSide) * kMaxAvatarSide;
-  auto image = DecodeImage(*bytes, limits);
-  if (!image || !image->valid()) return nullptr;
-  auto texture = Texture2D::Create(image->width, image->height);
-  std::vector<Color32> pixels(static_cast<std::size_t>(image->width) * image->height);
-  // Decoded rows run top to bottom, texture rows bottom to top.
-  for (int y = 0; y < image->height; ++y) {
-    const std::uint8_t* row = image->pixels.data() + static_cast<std::size_t>(image->height - 1 - y) * image->width * 4;
-    for (int x = 0; x < image->width; ++x)
-      pixels[static_cast<std::size_t>(y) * image->width + x] = Color32(row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]);
-  }
-  texture->SetPixels32(pixels);
-  texture->Apply();
-  return texture;
-}

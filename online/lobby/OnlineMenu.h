@@ -39,9 +39,6 @@ class OnlineMenu : public eng::MonoBehaviour {
   void DestroyAllPlayer();
   void addPlayer(int index, bool bot);
 
-  // A peer's avatar text (Base64 of a PNG or JPEG) as a texture, decoded within the bounds a
-  // peer may send (64 KiB of text, 512 pixels a side); null when it does not decode.
-  static std::shared_ptr<eng::Texture2D> AvatarTexture(const std::string& base64);
 
  private:
   void showDistance(double km);

@@ -1,5 +1,7 @@
 #include "online/lobby/OnlinePanelManager.h"
 
+#include "shell/leaderboard/LeaderboardTabSeam.h"
+
 #include <cmath>
 
 #include "backend/kit/KelvraKit.h"
@@ -49,10 +51,19 @@ void OnlinePanelManager::Awake() {
     return;
   }
   instance = this;
+  // The leaderboard tab asks the panel through these (the result page's board button, and the
+  // countdown's reload while the board is the tab in view).
+  LeaderboardTabSeam::openLeaderboardTab = [] {
+    if (instance) instance->OnClickTabs("leaderboard");
+  };
+  LeaderboardTabSeam::leaderboardTabOpen = [] { return instance && instance->tabType == tabName::Leaderboard; };
 }
 
 void OnlinePanelManager::OnDestroy() {
-  if (instance.get() == this) instance.reset();
+  if (instance.get() != this) return;
+  instance.reset();
+  LeaderboardTabSeam::openLeaderboardTab = nullptr;
+  LeaderboardTabSeam::leaderboardTabOpen = nullptr;
 }
 
 void OnlinePanelManager::Start() {
@@ -121,6 +132,8 @@ void OnlinePanelManager::OnClickTabs(const std::string& tab) {
     selectTab(leaderboardTitleDark.get(), leaderboardButtonBack.get());
     CheckPanels("leaderboard");
     if (changeNamePanel) changeNamePanel->SetActive(false);
+    if (leaderboard && !LeaderBoardRoot::fromResultBtn)
+      leaderboard->GetLeaderboard(ChangeLeaderboard::LeaderboardType::currentEvent);
     tabType = tabName::Leaderboard;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "backend/records/UserModel.h"
 #include "platform/engine/EngineAll.h"
+#include "shell/leaderboard/LeaderBoardRoot.h"
 
 namespace eng {
 class Text;
@@ -32,6 +33,7 @@ class OnlinePanelManager : public eng::MonoBehaviour {
   eng::Ref<eng::GameObject> profileTitleDark, runTitleDark, leaderboardTitleDark;
   eng::Ref<eng::GameObject> profileButtonBack, runButtonBack, leaderboardButtonBack;
   eng::Ref<eng::GameObject> runPanel, leaderboardPanel, profilePanel;
+  eng::Ref<LeaderBoardRoot> leaderboard;  // the board view in leaderboardPanel
   eng::Ref<eng::GameObject> firstRun, opponents;
   eng::Ref<eng::GameObject> Wifi;
   eng::Ref<eng::GameObject> changeNamePanel;

@@ -9,7 +9,6 @@
 #include "online/ArrangePlayers.h"
 #include "online/result/Rank.h"
 #include "online/room/ServerHandler.h"
-#include "platform/data/Base64.h"
 #include "platform/engine/Route.h"
 #include "run/ZEP_GameplayHandler.h"
 #include "run/car/ZEP_PlayerHandler.h"
@@ -229,13 +228,6 @@ void ResultPageManager::WriteProfile(const RaceFigures& figures) {
 }
 
 std::shared_ptr<Texture2D> ResultPageManager::AvatarTexture(const std::string& base64) {
-  auto decode = [](const std::string& text) -> std::shared_ptr<Texture2D> {
-    if (text.empty()) return nullptr;
-    auto bytes = Base64Decode(text);
-    if (!bytes) return nullptr;
-    auto tex = Texture2D::Create(2, 2);
-    return tex && tex->LoadImage(*bytes) ? tex : nullptr;
-  };
-  if (auto tex = decode(base64)) return tex;
-  return decode(AvatarClass::defultAvatarString());
+  // Peers' texts go through the avatar decoder's limits; what it refuses is the default avatar.
+  return AvatarClass::Base64ToTexture2D(base64);
 }

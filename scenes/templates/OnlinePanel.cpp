@@ -19,6 +19,8 @@
 #include "platform/ui/canvas/Text.h"
 #include "run/hud/showLevel.h"
 #include "scenes/SoundBank.h"
+#include "scenes/templates/LeaderboardTab.h"
+#include "scenes/templates/ProfileTab.h"
 #include "scenes/templates/UiParts.h"
 
 using namespace eng;
@@ -270,8 +272,10 @@ GameObject* BuildOnlinePanel(ServerHandler* room) {
   panel->profilePanel = profileTab;
   panel->changeNamePanel = editor;
   BuildRunTab(runTab, panel);
-  Label(boardTab, "Title", "Leaderboard", {0, 200}, {600, 50}, 36);
+  // The board and the statistics sit below the own card, which stays over the tabs' top left.
+  panel->leaderboard = BuildLeaderboardTab(*Node(boardTab, "BoardArea", {150, -50}, {900, 460}));
   BuildProfileTab(profileTab, editor, panel);
+  BuildProfileTab(*Node(profileTab, "Statistics", {-260, -60}, {700, 440}));
 
   BuildSounds();
   GameObject::Create("PhotonConnectionCtrl")->AddComponent<PhotonConnectionCtrl>();

@@ -9,7 +9,6 @@
 #include "online/lobby/PhotonConnectionCtrl.h"
 #include "online/lobby/showChangeName.h"
 #include "online/room/ServerHandler.h"
-#include "platform/data/Base64.h"
 #include "platform/engine/Route.h"
 #include "platform/net/RealtimeClient.h"
 #include "platform/scene/AudioSource.h"
@@ -129,14 +128,6 @@ TEST_F(Lobby, TheRoomTimerAtTenRebuildsTheCardsOnceUntilTheyAreCleared) {
   const std::string bot = room->botName;
   timer(9);
   EXPECT_EQ(room->botName, bot);  // not drawn again
-}
-
-TEST_F(Lobby, AvatarsFromPeersDecodeWithinTheirBoundsAndOthersFallBack) {
-  EXPECT_TRUE(OnlineMenu::AvatarTexture(AvatarClass::defultAvatarString()));
-  EXPECT_FALSE(OnlineMenu::AvatarTexture(""));
-  EXPECT_FALSE(OnlineMenu::AvatarTexture("%%%not base64%%%"));
-  EXPECT_FALSE(OnlineMenu::AvatarTexture(Base64Encode(std::string(100, 'x'))));
-  EXPECT_FALSE(OnlineMenu::AvatarTexture(std::string(ServerHandler::kMaxAvatarBytes + 4, 'A')));
 }
 
 TEST_F(Lobby, TheOwnCardSplitsTheBestDistanceIntoKilometresAndMetres) {
