@@ -72,6 +72,8 @@ std::optional<ButtonTapper::Tap> ButtonTapper::Parse(std::string_view spec) {
   return Tap{std::string(spec.substr(0, at)), seconds};
 }
 
+bool ButtonTapper::Findable(eng::Engine& engine, const std::string& name) { return FindButton(engine, name).has_value(); }
+
 ButtonTapper::~ButtonTapper() { Detach(); }
 
 void ButtonTapper::Add(Tap tap) { taps_.push_back(std::move(tap)); }

@@ -34,7 +34,9 @@ class ButtonTapper {
   // A tap whose time has already passed prints its line and does nothing.
   void Attach(eng::Engine& engine);
   void Detach();
-  bool pending() const { return next_ < taps_.size(); }
+  bool pending() const { return next_ < taps_.size() || fingerDown_; }
+  // Whether an active, clickable button named `name` is there to tap.
+  static bool Findable(eng::Engine& engine, const std::string& name);
 
  private:
   void Step();
