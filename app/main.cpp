@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
   cli.add_option("--tap", tapSpecs,
                  "NAME@SECONDS: tap the active button NAME at that time of the unscaled clock (repeatable)")
       ->take_all();
+  std::vector<std::string> typeSpecs;
+  cli.add_option("--type", typeSpecs, "NAME=TEXT@SECONDS: type TEXT into the active text input NAME at that time")
+      ->take_all();
   bool offline = false;
   cli.add_flag("--offline", offline, "The device reports no internet");
   std::string gameServices;
@@ -165,6 +168,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     taps.push_back(std::move(*tap));
+  }
+  for (const std::string& spec : typeSpecs) {
+    auto typing = app::ButtonTapper::ParseTyping(spec);
+    if (!typing) {
+      std::fprintf(stderr, "game: --type wants NAME=TEXT@SECONDS (got '%s')\n", spec.c_str());
+      return 2;
+    }
+    taps.push_back(std::move(*typing));
   }
   eng::Route::setEnabled(route);
   eng::Reachability::SetOffline(offline);

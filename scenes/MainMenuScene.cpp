@@ -51,6 +51,7 @@ const Vector2 kChoice(220, 64);
 constexpr float kSlideOut = 1600;  // how far the main group slides away
 constexpr float kPopupSeconds = 0.25f, kSlideSeconds = 0.35f;
 constexpr int kIcon = 56;
+constexpr float kClosedScale = 0.001f;
 
 std::string Term(const char* key) { return Localization::Instance().GetTranslation(key, true); }
 
@@ -91,8 +92,9 @@ std::shared_ptr<AnimationClip> ScaleClip(const char* name, float from, float to)
 std::shared_ptr<AnimatorController> ScaleStates(const char* forward, const char* back) {
   auto ctrl = std::make_shared<AnimatorController>();
   ctrl->name = forward;
-  ctrl->AddState(forward, ScaleClip(forward, 0, 1));
-  ctrl->AddState(back, ScaleClip(back, 1, 0));
+  ctrl->AddState(forward, ScaleClip(forward, kClosedScale, 1));
+  // Not quite 0: a panel left active after its closing animation must not take taps.
+  ctrl->AddState(back, ScaleClip(back, 1, kClosedScale));
   ctrl->setDefaultState(forward);
   return ctrl;
 }

@@ -241,9 +241,9 @@ Coroutine MainMenuController::OpenTab(std::string tab) {
   if (otherTab) {
     Play(activeAnimator, "OptionsUnderMenuBack");
     Ref<GameObject> closing = activePanel;
-    activeItem = tab;  // a press in the wait sees the new tab
     co_await WaitForSeconds{0.2f};
-    if (closing && closing != activePanel) closing->SetActive(false);
+    // Unless a press in the wait opened that tab again.
+    if (closing && activeItem != PanelTab(closing.get())) closing->SetActive(false);
   }
   activeItem = tab;
   activeAnimator = tab == "Controls" ? controlsPanelAnimation
@@ -259,6 +259,15 @@ Coroutine MainMenuController::OpenTab(std::string tab) {
   Show(activePanel, true);
   Play(activeAnimator, "OptionsUnderMenuForward");
   Route::Panel(tab);
+}
+
+std::string MainMenuController::PanelTab(const GameObject* panel) const {
+  if (panel == controlsPanel.get()) return "Controls";
+  if (panel == qualityPanel.get()) return "Quality";
+  if (panel == musicPanel.get()) return "Music";
+  if (panel == soundPanel.get()) return "Sound";
+  if (panel == languagePanel.get()) return "Language";
+  return "";
 }
 
 void MainMenuController::OptionButtonsSprites(Image* button) {

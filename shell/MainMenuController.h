@@ -97,6 +97,7 @@ class MainMenuController : public eng::MonoBehaviour {
   eng::Coroutine LoadingText();
   eng::Coroutine Wifi_Timer();
   void OptionButtonsSprites(eng::Image* button);
+  std::string PanelTab(const eng::GameObject* panel) const;
   void RefreshMarks(std::string_view tab);
   void ControlMarks();
   void QualityMarks();
