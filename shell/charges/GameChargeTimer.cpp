@@ -33,7 +33,7 @@ std::optional<std::uint64_t> GameChargeTimer::ParseStamp(std::string_view text) 
 }
 
 std::string GameChargeTimer::CountdownText(double ms) {
-  const long long total = ms <= 0 ? 0 : static_cast<long long>(std::ceil(ms / 1000.0));
+  const long long total = ms <= 0 ? 0 : std::llround(ms / 1000.0);
   char text[48];
   std::snprintf(text, sizeof text, "%lldh %02lldm %02llds", total / 3600, (total % 3600) / 60, total % 60);
   return text;

@@ -38,8 +38,8 @@ class GameChargeTimer : public eng::MonoBehaviour {
   static std::uint64_t NowTicks();
   // "LastChestOpen"'s text as ticks; none when it is not a plain decimal number.
   static std::optional<std::uint64_t> ParseStamp(std::string_view text);
-  // The countdown text of `ms` milliseconds left, counted in whole seconds (rounded up, so it
-  // shows 0h 00m 01s until the charge is back): "1h 02m 05s".
+  // The countdown text of `ms` milliseconds left, from the nearest whole second, so the
+  // minutes and seconds always agree: 3725.2 s is "1h 02m 05s", 119.7 s "0h 02m 00s".
   static std::string CountdownText(double ms);
 
   eng::Ref<eng::Text> chargeTimer;
