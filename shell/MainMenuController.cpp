@@ -227,7 +227,7 @@ void MainMenuController::Recharge() {
       });
 }
 
-Coroutine MainMenuController::OpenTab(std::string tab) {
+Coroutine MainMenuController::OpenTab(std::string_view tab) {
   Show(controlsParentObject, tab == "Controls");
   Ref<Image> button = tab == "Controls" ? controlsButton
                       : tab == "Quality" ? qualityButton
@@ -245,7 +245,7 @@ Coroutine MainMenuController::OpenTab(std::string tab) {
     // Unless a press in the wait opened that tab again.
     if (closing && activeItem != PanelTab(closing.get())) closing->SetActive(false);
   }
-  activeItem = tab;
+  activeItem = std::string(tab);
   activeAnimator = tab == "Controls" ? controlsPanelAnimation
                    : tab == "Quality" ? qualityPanelAnimation
                    : tab == "Music"   ? musicPanelAnimation

@@ -91,7 +91,8 @@ class MainMenuController : public eng::MonoBehaviour {
   eng::Coroutine ButtonsLogic(std::string buttonName);
   eng::Coroutine BackButtonLogic();
   eng::Coroutine EscapeButtonLogic();
-  eng::Coroutine OpenTab(std::string tab);
+  // A view, not a string: nothing that owns may be a temporary of a co_await (g++ 12).
+  eng::Coroutine OpenTab(std::string_view tab);
   eng::Coroutine HideLater(eng::Ref<eng::GameObject> panel, float seconds);
   eng::Coroutine LoadingScreenLogic();
   eng::Coroutine LoadingText();
