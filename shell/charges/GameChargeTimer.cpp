@@ -55,6 +55,7 @@ void GameChargeTimer::Awake() {
 }
 
 void GameChargeTimer::Adopt(GameChargeTimer& other) {
+  shownSecond_ = -1;  // a new label: draw it at once
   chargeTimer = other.chargeTimer;
   leftGames = other.leftGames;
   chargeSprites = other.chargeSprites;
@@ -131,6 +132,7 @@ bool GameChargeTimer::IsChestReady() {
   count = static_cast<int>(std::min<std::uint64_t>(kSlots, count + periods));
   PrefsManager::setLeftgames(count);
   if (count >= kSlots && chargeTimer) chargeTimer->setText("");
+  shownSecond_ = -1;
   // Time beyond the whole periods is not carried over.
   timeToWait = roundTime;
   Stamp(now);
@@ -181,7 +183,13 @@ void GameChargeTimer::CountTimer() {
   if (!period || !chargeTimer) return;
   const std::uint64_t now = NowTicks();
   const double elapsedMs = now > lastChestOpen ? static_cast<double>((now - lastChestOpen) / kTicksPerMs) : 0;
-  chargeTimer->setText(CountdownText(*period - elapsedMs));
+  // The label changes once a second; the other frames leave it alone.
+  const double left = *period - elapsedMs;
+  const long long second = left <= 0 ? 0 : std::llround(left / 1000.0);
+  if (second == shownSecond_ && chargeTimer.get() == shownLabel_) return;
+  shownSecond_ = second;
+  shownLabel_ = chargeTimer.get();
+  chargeTimer->setText(CountdownText(left));
 }
 
 void GameChargeTimer::RechargeGame() {

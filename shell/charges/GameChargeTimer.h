@@ -52,7 +52,10 @@ class GameChargeTimer : public eng::MonoBehaviour {
 
   void Awake() override;
   void Start() override;
-  void Update() override { CountTimer(); }
+  // Only the kept keeper counts: a later copy lives on until the end of its first frame.
+  void Update() override {
+    if (instance.get() == this) CountTimer();
+  }
 
   // The refill check; true when six charges are held after it.
   bool IsChestReady();
@@ -79,4 +82,6 @@ class GameChargeTimer : public eng::MonoBehaviour {
   // Takes over a later keeper's scene references.
   void Adopt(GameChargeTimer& other);
   bool refusedLogged_ = false;
+  long long shownSecond_ = -1;
+  const eng::Text* shownLabel_ = nullptr;  // compared only, never followed
 };

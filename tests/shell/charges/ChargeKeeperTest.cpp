@@ -128,6 +128,7 @@ TEST_F(ChargeKeeper, TheCountdownShowsWholeSecondsAndTheKeptKeeperDrawsIntoTheNe
   Frames(2);
   EXPECT_EQ(GameChargeTimer::instance.get(), kept);
   EXPECT_EQ(Label(), "0h 00m 30s");
+  EXPECT_EQ(PlayerPrefs::GetString("LastChestOpen"), std::to_string(kNow));  // the copy stamped nothing
   now_ += kPeriodTicks / 4;
   kept->NewRun();  // a run from 5 keeps the running clock
   Frames(1);
