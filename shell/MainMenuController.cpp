@@ -131,6 +131,8 @@ Coroutine MainMenuController::ButtonsLogic(std::string name) {
     Recharge();
   } else if (name == "Recharge") {
     activeItem = "MainMenu";
+    // The buttons come back too: without them the menu would be empty.
+    Play(mainMenuAnimation, "MenuItemsForward");
     Play(rechargePanelAnimation, "PopupBack");
     Play(blurAnimation, "BlurAnimationBack");
     co_await WaitForSeconds{1};
@@ -534,6 +536,9 @@ void MainMenuController::ChangeNickNameCallBack(const std::string& name, bool st
   profile.UpdateAndSaveOffline();
   Show(changeNamePanel, false);
   activeItem = "MainMenu";
+  // The menu comes back; a run that starts now sends it away again.
+  Play(mainMenuAnimation, "MenuItemsForward");
+  Play(blurAnimation, "BlurAnimationBack");
   Route::Event("nickname: " + name);
   StartCoroutine(ButtonsLogic("OnlineOfTorvik"));
 }

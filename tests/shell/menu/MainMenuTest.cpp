@@ -75,6 +75,10 @@ TEST_F(MainMenu, ASoloRunNeedsAChargeAndTwoTapsStartOneLoad) {
   EXPECT_TRUE(Saw("panel: RechargePanel"));
   EXPECT_EQ(Scene(), 1);
   EXPECT_EQ(PlayerPrefs::GetString("LastChestOpen"), stamp);
+  Tap("Recharge");  // closing it brings the menu's buttons back
+  Frames(70);
+  EXPECT_FALSE(Menu().rechargePanel->activeSelf());
+  EXPECT_EQ(Menu().mainMenuAnimation->GetCurrentAnimatorStateInfo().name, "MenuItemsForward");
 
   PlayerPrefs::SetInt("LeftGames", 6);
   Open();
