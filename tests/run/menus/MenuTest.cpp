@@ -4,6 +4,7 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/AudioListener.h"
+#include "platform/ui/canvas/Image.h"
 #include "run/menus/InGamePauseMenuManager.h"
 #include "run/menus/ZEP_MenuHandlerGameplay.h"
 #include "run/effects/skyParalax.h"
@@ -146,6 +147,22 @@ TEST_F(MenuTest, TheGameOverViewShowsOncePerSoloRun) {
   menu().gameoverCanvas->SetActive(false);
   ZEP_GameplayHandler::OnPlayerDied.Raise();
   EXPECT_FALSE(menu().gameoverCanvas->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTest, ThePauseMenusControlMarksShowTheStoredSchemeBeforeAnyPress) {
+  PlayerPrefs::SetString("ControllerType", "Gyro");
+  StartRun();
+  Frames(12);  // the scheme is applied 0.1 s in
+  auto* pause = FindObjectOfType<InGamePauseMenuManager>();
+  ASSERT_TRUE(pause);
+  auto lit = [](const Ref<GameObject>& mark) { return mark && mark->GetComponent<Image>()->enabled(); };
+  EXPECT_FALSE(lit(pause->manual));
+  EXPECT_FALSE(lit(pause->autoGas));
+  EXPECT_TRUE(lit(pause->gyro));
 }
 
 }  // namespace
