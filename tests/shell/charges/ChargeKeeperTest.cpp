@@ -9,11 +9,13 @@
 #include <string>
 
 #include "online/room/ServerHandler.h"
+#include "platform/ui/canvas/Button.h"
 #include "platform/ui/canvas/Text.h"
 #include "shell/ChargeController.h"
 #include "shell/MainMenuController.h"
 #include "shell/PrefsManager.h"
 #include "shell/charges/GameChargeTimer.h"
+#include "shell/charges/TimerScript.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -163,6 +165,27 @@ TEST_F(ChargeKeeper, ASoloStartSpendsItsChargeOnDiskAndAnOnlineStartWithoutOneSh
   EXPECT_FALSE(runPanel->activeSelf());
   EXPECT_EQ(PrefsManager::leftgames(), 0);
   MainMenuController::isOnline = false;
+}
+
+TEST_F(ChargeKeeper, TheFreeChestKeepsItsOwnStampAndIsReadyWithoutOne) {
+  PlayerPrefs::SetString("LastChestOpen", std::to_string(kNow - 5));
+  GameObject* go = GameObject::Create("Chest");
+  go->AddComponent<Button>();
+  GameObject::Create("Label")->transform()->SetParent(go->transform(), false);
+  go->transform()->GetChild(0)->gameObject()->AddComponent<Text>();
+  auto* chest = go->AddComponent<TimerScript>();
+  Frames(1);
+  EXPECT_TRUE(chest->ChestButton->IsInteractable());
+  EXPECT_EQ(chest->chestTimer->text(), "Ready!");
+  chest->ClickChest();
+  EXPECT_EQ(PlayerPrefs::GetString(TimerScript::kStampKey), std::to_string(kNow));
+  EXPECT_EQ(PlayerPrefs::GetString("LastChestOpen"), std::to_string(kNow - 5));
+  now_ += 10 * 10000000ull;
+  Frames(1);
+  EXPECT_EQ(chest->chestTimer->text(), "0h 04m 50s ");
+  now_ += 300 * 10000000ull;
+  Frames(1);
+  EXPECT_TRUE(chest->ChestButton->IsInteractable());
 }
 
 }  // namespace
