@@ -21,10 +21,12 @@ class AdsStandIn : public testsupport::EngineTest {
     ads().fillDelay = 0.5f;
     ads().videoLength = 2;
     listener_ = ads().AddListener([this](const Ads::Event& e) { events_.push_back(Name(e)); });
+    if (route_) Route::RemoveListener(route_);  // a case that sets up again
     route_ = Route::AddListener([this](const std::string& line) { lines_.push_back(line); });
   }
   void TearDown() override {
     Route::RemoveListener(route_);
+    route_ = 0;
     EngineTest::TearDown();
   }
   Ads& ads() { return engine().System<Ads>(); }
