@@ -31,6 +31,7 @@
 #include "scenes/templates/PlayerCar.h"
 #include "scenes/templates/TouchControls.h"
 #include "scenes/templates/RunMenus.h"
+#include "run/menus/ZEP_MenuHandlerGameplay.h"
 #include "shell/ChargeController.h"
 #include "shell/LanguageSpecificTextureDB.h"
 
@@ -151,7 +152,8 @@ void BuildGameplayScene() {
     Make("Slot" + std::to_string(i), radarPlaces->transform(), {r * std::cos(a), r * std::sin(a), 0});
   }
   Make("pointsRadar", onlinePanel->transform());
-  Make("ChargeController")->AddComponent<ChargeController>();
+  auto* charges = Make("ChargeController")->AddComponent<ChargeController>();
+  charges->runPanel = onlinePanel;  // an online start without a charge shows the dialog instead
 
   auto* fonts = Make("LanguageFonts")->AddComponent<LanguageSpecificTextureDB>();
   fonts->PersianFont = std::make_shared<Font>("Vazir");
@@ -238,6 +240,7 @@ void BuildGameplayScene() {
 
   // In-run menu, pause menu "PauseMenu", result panel and music player.
   BuildRunMenus(hud);
+  if (auto* runMenu = FindObjectOfType<ZEP_MenuHandlerGameplay>()) charges->chargerDialog = runMenu->chargerDialog;
 
   // The streamed highway: road, lanes, traffic, pickups, obstacles, fences and sweepers.
   GameObject* coinsPool = BuildHighway(room).pickupPool;

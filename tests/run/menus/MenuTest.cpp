@@ -8,6 +8,8 @@
 #include "run/menus/InGamePauseMenuManager.h"
 #include "run/menus/ZEP_MenuHandlerGameplay.h"
 #include "run/effects/skyParalax.h"
+#include "online/room/ServerHandler.h"
+#include "shell/ChargeController.h"
 #include "shell/PrefsManager.h"
 #include "run/GameplaySceneFixture.h"
 
@@ -163,6 +165,21 @@ TEST_F(MenuTest, ThePauseMenusControlMarksShowTheStoredSchemeBeforeAnyPress) {
   EXPECT_FALSE(lit(pause->manual));
   EXPECT_FALSE(lit(pause->autoGas));
   EXPECT_TRUE(lit(pause->gyro));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTest, TheChargeCheckKnowsTheRunsDialogAndTheOnlinePanel) {
+  StartRun();
+  auto* check = FindObjectOfType<ChargeController>();
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->chargerDialog.get(), menu().chargerDialog.get());
+  EXPECT_TRUE(check->chargerDialog);
+  ASSERT_TRUE(ServerHandler::instance);
+  EXPECT_EQ(check->runPanel.get(), ServerHandler::instance->Online_Panel.get());
+  EXPECT_TRUE(check->runPanel);
 }
 
 }  // namespace
