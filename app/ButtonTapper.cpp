@@ -10,6 +10,7 @@
 #include "platform/engine/Route.h"
 #include "platform/ui/canvas/Button.h"
 #include "platform/ui/canvas/Canvas.h"
+#include "platform/ui/canvas/InputField.h"
 #include "platform/ui/canvas/RectTransform.h"
 #include "platform/ui/controls/UIButton.h"
 #include "platform/ui/input/UICamera.h"
@@ -72,6 +73,18 @@ std::optional<ButtonTapper::Tap> ButtonTapper::Parse(std::string_view spec) {
   return Tap{std::string(spec.substr(0, at)), seconds};
 }
 
+bool ButtonTapper::Findable(eng::Engine& engine, const std::string& name) { return FindButton(engine, name).has_value(); }
+
+std::optional<ButtonTapper::Tap> ButtonTapper::ParseTyping(std::string_view spec) {
+  const auto eq = spec.find('=');
+  const auto at = spec.rfind('@');
+  if (eq == std::string_view::npos || eq == 0 || at == std::string_view::npos || at < eq) return std::nullopt;
+  auto tap = Parse(std::string(spec.substr(0, eq)) + std::string(spec.substr(at)));
+  if (!tap) return std::nullopt;
+  tap->text = std::string(spec.substr(eq + 1, at - eq - 1));
+  return tap;
+}
+
 ButtonTapper::~ButtonTapper() { Detach(); }
 
 void ButtonTapper::Add(Tap tap) { taps_.push_back(std::move(tap)); }
@@ -114,6 +127,16 @@ void ButtonTapper::Step() {
 }
 
 void ButtonTapper::Press(const Tap& tap) {
+  if (tap.text) {
+    for (eng::InputField* field : engine_->FindObjectsOfType<eng::InputField>()) {
+      if (field->gameObject()->name() != tap.name || !field->IsInteractable()) continue;
+      eng::Route::Event("type: " + tap.name);
+      field->setText(*tap.text);
+      return;
+    }
+    eng::Route::Event("type: " + tap.name + " not found");
+    return;
+  }
   const auto at = FindButton(*engine_, tap.name);
   if (!at) {
     Say(tap.name + " not found");

@@ -21,9 +21,14 @@ class ButtonTapper {
   struct Tap {
     std::string name;
     double at = 0;  // seconds on the unscaled clock
+    // Typing instead of a tap: the active text input named `name` gets this text, as if the
+    // player had typed it ("type: NAME", or "type: NAME not found").
+    std::optional<std::string> text;
   };
   // "NAME@SECONDS" (the last '@' splits, so a name may hold one); empty for a malformed one.
   static std::optional<Tap> Parse(std::string_view spec);
+  // "NAME=TEXT@SECONDS" (the first '=' and the last '@' split): text typed into a field.
+  static std::optional<Tap> ParseTyping(std::string_view spec);
 
   ButtonTapper() = default;
   ~ButtonTapper();
@@ -36,7 +41,9 @@ class ButtonTapper {
   // A tap whose time has already passed prints its line and does nothing.
   void Attach(eng::Engine& engine);
   void Detach();
-  bool pending() const { return next_ < taps_.size(); }
+  bool pending() const { return next_ < taps_.size() || fingerDown_; }
+  // Whether an active, clickable button named `name` is there to tap.
+  static bool Findable(eng::Engine& engine, const std::string& name);
 
  private:
   void Step();

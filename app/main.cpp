@@ -12,6 +12,7 @@
 
 #include "app/ButtonTapper.h"
 #include "app/LocalRoomService.h"
+#include "app/ShellWalk.h"
 #include "online/lobby/HeadlessOnline.h"
 #include "online/result/ResultPageManager.h"
 #include "platform/engine/Input.h"
@@ -24,6 +25,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Route.h"
 #include "platform/services/AdvertisingIdClient.h"
+#include "platform/services/Ads.h"
 #include "platform/services/GameServicesSwitch.h"
 #include "platform/services/InstallReferrerClient.h"
 #include "platform/services/PushMessaging.h"
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
   cli.add_flag("--log", log, "Print the engine log (on standard error), even where a scene switches it off");
   std::string autopilot;
   cli.add_option("--autopilot", autopilot,
-                 "Drive the gameplay scene headless towards a goal: survive, battery, wreck, wave or win");
+                 "Drive the gameplay scene headless towards a goal: survive, battery, wreck, wave or win "
+                 "(from --scene 0: the whole loop through the intro, a guest sign-in and the main menu)");
   cli.add_option("--screenshot", screenshot, "Draw frame --frames (default 1) to this PNG file and exit");
   std::string backendUrl;
   cli.add_option("--backend-url", backendUrl,
@@ -110,6 +113,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> tapSpecs;
   cli.add_option("--tap", tapSpecs,
                  "NAME@SECONDS: tap the active button NAME at that time of the unscaled clock (repeatable)")
+      ->take_all();
+  std::vector<std::string> typeSpecs;
+  cli.add_option("--type", typeSpecs, "NAME=TEXT@SECONDS: type TEXT into the active text input NAME at that time")
       ->take_all();
   bool offline = false;
   cli.add_flag("--offline", offline, "The device reports no internet");
@@ -130,6 +136,13 @@ int main(int argc, char** argv) {
                  "The device's advertising id, or 'fail' for a device without the advertising service");
   bool limitAdTracking = false;
   cli.add_flag("--limit-ad-tracking", limitAdTracking, "The user limits ad tracking");
+  std::string adsMode;
+  cli.add_option("--ads", adsMode,
+                 "The ads service stand-in: fill (default), nofill, never (no answer), dismiss or noclose")
+      ->check(CLI::IsMember({"fill", "nofill", "never", "dismiss", "noclose"}));
+  float adsFillDelay = -1;
+  cli.add_option("--ads-fill-delay", adsFillDelay, "Seconds the ads service takes to answer a cache request")
+      ->check(CLI::Range(0.0, 600.0));
   // ---- end of the tester's switches ----
   // ---- online race ----
   bool online = false;
@@ -154,8 +167,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "game: unknown autopilot goal '%s' (survive, battery, wreck, wave or win)\n", autopilot.c_str());
       return 2;
     }
-    if (scene != scenes::kGameplaySceneIndex) {
-      std::fprintf(stderr, "game: the autopilot drives the gameplay scene (--scene %d)\n", scenes::kGameplaySceneIndex);
+    if (scene != scenes::kGameplaySceneIndex && scene != 0) {
+      std::fprintf(stderr, "game: the autopilot drives the gameplay scene (--scene %d) or the whole loop (--scene 0)\n",
+                   scenes::kGameplaySceneIndex);
       return 2;
     }
     headless = true;  // the autopilot's runs are the deterministic headless ones
@@ -171,6 +185,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     taps.push_back(std::move(*tap));
+  }
+  for (const std::string& spec : typeSpecs) {
+    auto typing = app::ButtonTapper::ParseTyping(spec);
+    if (!typing) {
+      std::fprintf(stderr, "game: --type wants NAME=TEXT@SECONDS (got '%s')\n", spec.c_str());
+      return 2;
+    }
+    taps.push_back(std::move(*typing));
   }
   eng::Route::setEnabled(route);
   eng::Reachability::SetOffline(offline);
@@ -202,6 +224,10 @@ int main(int argc, char** argv) {
       if (advertisingId == "fail") adId.SetFails(true);
       else if (!advertisingId.empty()) adId.SetId(advertisingId);
       adId.SetLimitAdTracking(limitAdTracking);
+      auto& ads = engine.System<eng::Ads>();
+      if (!adsMode.empty()) ads.SetMode(adsMode);
+      if (adsFillDelay >= 0) ads.fillDelay = adsFillDelay;
+      ads.autoClose = !windowed;  // in a window the player closes the video
     }
     room.Attach(engine);
     scenes::RegisterAll(engine);
@@ -217,11 +243,13 @@ int main(int argc, char** argv) {
     // The texts in the player's language before the first label draws.
     eng::Localization::Instance().LoadAtStart(std::filesystem::path(assetsDir) / "localization",
                                               eng::PlayerPrefs::GetString("Language"));
-    // Started straight on the gameplay scene no menu has written the control scheme: drive
-    // with the automatic gas, as the scene is meant to be played headless. Nor has the charge
-    // keeper given a first start its six play charges.
-    if (scene == scenes::kGameplaySceneIndex) {
+    // Started straight on the gameplay scene (or driven by the autopilot) no menu has written
+    // the control scheme: drive with the automatic gas, as the scene is meant to be played
+    // headless. Nor has the charge keeper given a first start straight there its six charges.
+    if (scene == scenes::kGameplaySceneIndex || goal) {
       if (!eng::PlayerPrefs::HasKey("ControllerType")) eng::PlayerPrefs::SetString("ControllerType", "Auto");
+    }
+    if (scene == scenes::kGameplaySceneIndex) {
       if (!eng::PlayerPrefs::HasKey("LeftGames")) eng::PlayerPrefs::SetInt("LeftGames", 6);
     }
     // ---- online race ----
@@ -275,6 +303,7 @@ int main(int argc, char** argv) {
       auto& sound = engine.System<eng::AudioOutput>();
       if (eng::RunWindowed(engine, window)) return 0;
       sound.Close();  // a headless run stays silent
+      engine.System<eng::Ads>().autoClose = true;
       std::fprintf(stderr, "game: no window could be opened; running headless\n");
     }
     // Ten seconds unless told otherwise; an autopilot run goes on until its end (at most
@@ -287,6 +316,9 @@ int main(int argc, char** argv) {
     double settledAt = -1;
     std::optional<scenes::Autopilot> driver;
     if (goal) driver.emplace(*goal);
+    // From the start scene the autopilot walks the whole loop and stops back in the main menu.
+    std::optional<app::ShellWalk> walk;
+    if (goal && scene == 0) walk.emplace();
     int pump = engine.AddPump([&] {
       summary.Observe(engine);
       // ---- online race ----
@@ -301,11 +333,17 @@ int main(int argc, char** argv) {
         return;
       }
       // ---- end of online race ----
+      if (walk) {
+        if (walk->done() && engine.unscaledTime() > walk->doneAt() + 1) engine.RequestQuit();
+        return;
+      }
       // Once the run has ended, one more second for its end sequence to show, then stop.
       if (driver && summary.ended() && engine.time() > summary.endTime() + 1) engine.RequestQuit();
     });
     if (driver) driver->Attach(engine);
+    if (walk) walk->Attach(engine, seed, [&] { summary.Finish(engine); });
     engine.Run(frames, seconds);
+    if (walk) walk->Detach();
     if (driver) driver->Detach();
     engine.RemovePump(pump);
     summary.Finish(engine);

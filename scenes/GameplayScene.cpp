@@ -34,6 +34,7 @@
 #include "scenes/templates/TouchControls.h"
 #include "scenes/templates/RunMenus.h"
 #include "scenes/templates/ResultPage.h"
+#include "run/menus/ZEP_MenuHandlerGameplay.h"
 #include "shell/ChargeController.h"
 #include "shell/LanguageSpecificTextureDB.h"
 
@@ -149,7 +150,8 @@ void BuildGameplayScene() {
   // The online panel (lobby tabs, cards, radar), its sounds and the connection keeper.
   BuildOnlinePanel(room);
   room->Botcar = Resources::LoadPrefab(kBotCarTemplate);
-  Make("ChargeController")->AddComponent<ChargeController>();
+  auto* charges = Make("ChargeController")->AddComponent<ChargeController>();
+  charges->runPanel = room->Online_Panel;  // an online start without a charge shows the dialog instead
 
   auto* fonts = Make("LanguageFonts")->AddComponent<LanguageSpecificTextureDB>();
   fonts->PersianFont = std::make_shared<Font>("Vazir");
@@ -235,6 +237,7 @@ void BuildGameplayScene() {
 
   // In-run menu, pause menu "PauseMenu", result panel and music player.
   BuildRunMenus(hud);
+  if (auto* runMenu = FindObjectOfType<ZEP_MenuHandlerGameplay>()) charges->chargerDialog = runMenu->chargerDialog;
 
   // The streamed highway: road, lanes, traffic, pickups, obstacles, fences and sweepers.
   GameObject* coinsPool = BuildHighway(room).pickupPool;

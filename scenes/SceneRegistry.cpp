@@ -5,6 +5,7 @@
 #include "scenes/GameplayScene.h"
 #include "scenes/IntroScene.h"
 #include "scenes/OnlineTabsScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/StartScene.h"
 #include "uikit/utilities/UIToolkitAdditions.h"
 
@@ -16,7 +17,7 @@ void RegisterAll(eng::Engine& engine) {
   UIToolkitAdditions::Install();
   // The subsystems fill these scenes as they are built; until then they load empty.
   RegisterStart(engine);
-  engine.RegisterScene(1, "NewMenu", [] {});
+  RegisterMainMenu(engine);
   RegisterGameplay(engine);
   RegisterIntro(engine);
   engine.RegisterScene(kTestSdkSceneIndex, devtools::TestSdkScene::kName, devtools::TestSdkScene::Build);

@@ -211,4 +211,6 @@ void InGamePauseMenuManager::SetControlSettings() {
   if (type == "Manual") ApplyScheme(false, false);
   else if (type == "Auto") ApplyScheme(true, false);
   else if (type == "Gyro") ApplyScheme(false, true);
+  // The marks show the stored scheme from the start, not only after a press.
+  CheckControllerSprite();
 }

@@ -35,6 +35,7 @@ class Lobby : public testsupport::GameplaySceneTest {
     MainMenuController::isOnline = true;
     UserDataInit::playerNickName = "p1";
     listener = Route::AddListener([this](const std::string& line) { lines.push_back(line); });
+    PlayerPrefs::SetInt("LeftGames", 6);  // an online start needs a play charge
     LoadGameplay();
     Frames(2);
     room = ServerHandler::instance.get();
@@ -276,6 +277,7 @@ TEST_F(Lobby, OneConnectionKeeperLivesAndItsConnectedWordWithoutAPanelOnlySetsIt
 using SoloLobby = testsupport::GameplaySceneTest;
 
 TEST_F(SoloLobby, ASoloRunHidesThePanelAndPlaysNoLobbyMusic) {
+  if (!PlayerPrefs::HasKey("LeftGames")) PlayerPrefs::SetInt("LeftGames", 6);  // a charge to start on
   LoadGameplay();
   Frames(2);
   EXPECT_FALSE(GameObject::Find("Online_Panel"));  // inactive objects are not found

@@ -114,6 +114,7 @@ class RoomRace : public testsupport::GameplaySceneTest {
 }  // namespace
 
 TEST_F(RoomRace, TheClientJoinsSpawnsItsNetworkedCarMapsBothCarsStartsAndSeesALeaverGo) {
+  if (!PlayerPrefs::HasKey("LeftGames")) PlayerPrefs::SetInt("LeftGames", 6);  // a charge to start on
   LoadGameplay();
   ServerHandler* room = ServerHandler::instance.get();
   ASSERT_TRUE(room);
@@ -154,6 +155,7 @@ TEST_F(RoomRace, TheClientJoinsSpawnsItsNetworkedCarMapsBothCarsStartsAndSeesALe
 }
 
 TEST_F(RoomRace, ALostConnectionDuringTheRaceEndsTheRunAsALoss) {
+  if (!PlayerPrefs::HasKey("LeftGames")) PlayerPrefs::SetInt("LeftGames", 6);  // a charge to start on
   LoadGameplay();
   ServerHandler* room = ServerHandler::instance.get();
   auto& client = RealtimeClient::Default();
@@ -182,6 +184,7 @@ class OnlineScene : public testsupport::GameplaySceneTest {
 }  // namespace
 
 TEST_F(OnlineScene, TheRoomPlacesEveryObstacleWithItsOwnPassTriggerAndNoSoloOne) {
+  if (!PlayerPrefs::HasKey("LeftGames")) PlayerPrefs::SetInt("LeftGames", 6);  // a charge to start on
   LoadGameplay();
   ServerHandler* room = ServerHandler::instance.get();
   ASSERT_TRUE(room);

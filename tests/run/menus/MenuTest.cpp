@@ -4,9 +4,12 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/AudioListener.h"
+#include "platform/ui/canvas/Image.h"
 #include "run/menus/InGamePauseMenuManager.h"
 #include "run/menus/ZEP_MenuHandlerGameplay.h"
 #include "run/effects/skyParalax.h"
+#include "online/room/ServerHandler.h"
+#include "shell/ChargeController.h"
 #include "shell/PrefsManager.h"
 #include "run/GameplaySceneFixture.h"
 
@@ -146,6 +149,37 @@ TEST_F(MenuTest, TheGameOverViewShowsOncePerSoloRun) {
   menu().gameoverCanvas->SetActive(false);
   ZEP_GameplayHandler::OnPlayerDied.Raise();
   EXPECT_FALSE(menu().gameoverCanvas->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTest, ThePauseMenusControlMarksShowTheStoredSchemeBeforeAnyPress) {
+  PlayerPrefs::SetString("ControllerType", "Gyro");
+  StartRun();
+  Frames(12);  // the scheme is applied 0.1 s in
+  auto* pause = FindObjectOfType<InGamePauseMenuManager>();
+  ASSERT_TRUE(pause);
+  auto lit = [](const Ref<GameObject>& mark) { return mark && mark->GetComponent<Image>()->enabled(); };
+  EXPECT_FALSE(lit(pause->manual));
+  EXPECT_FALSE(lit(pause->autoGas));
+  EXPECT_TRUE(lit(pause->gyro));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTest, TheChargeCheckKnowsTheRunsDialogAndTheOnlinePanel) {
+  StartRun();
+  auto* check = FindObjectOfType<ChargeController>();
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->chargerDialog.get(), menu().chargerDialog.get());
+  EXPECT_TRUE(check->chargerDialog);
+  ASSERT_TRUE(ServerHandler::instance);
+  EXPECT_EQ(check->runPanel.get(), ServerHandler::instance->Online_Panel.get());
+  EXPECT_TRUE(check->runPanel);
 }
 
 }  // namespace
