@@ -431,11 +431,13 @@ void ZEP_PlayerHandler::OnTriggerEnter(Collider* other) {
     hideAndReplace();
   } else if (tag == "DeadZone") {
     gameObject()->SendMessage("DisableController", {}, false);
-    if (gh) gh->GameOver(State::GameOver);
+    // Another player's car ends its run on its own client (which reports it to the room);
+    // here it must not end this player's run.
+    if (gh && own) gh->GameOver(State::GameOver);
   } else if (tag == "MagicBox") {
     coins(5000);
     gameObject()->SendMessage("DisableController", {}, false);
-    if (gh) gh->GameOver(State::Win);
+    if (gh && own) gh->GameOver(State::Win);
   } else if (tag == "Slip") {
     if (!own || !carController) return;
     // The car's body and its pickup trigger reach a hole one step apart: one hole, one skid.

@@ -9,8 +9,10 @@
 #include "platform/ui/canvas/Button.h"
 #include "platform/engine/Route.h"
 #include "platform/net/NetworkView.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/net/RealtimeClient.h"
 #include "run/GameplaySceneFixture.h"
+#include "run/ZEP_GameplayHandler.h"
 #include "run/highway/passedMe.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/room/RoomGuest.h"
@@ -198,4 +200,42 @@ TEST_F(OnlineScene, TheRoomPlacesEveryObstacleWithItsOwnPassTriggerAndNoSoloOne)
   ASSERT_TRUE(trigger);
   EXPECT_EQ(obstacle->transform()->Find("PassTrigger"), nullptr);  // it would name itself to the room
   EXPECT_TRUE(trigger->GetComponent<passedMe>());
+}
+
+TEST_F(RoomRace, AnotherPlayersCarMeetingADeadZoneOrTheMagicBoxLeavesThisPlayersRunGoing) {
+  LoadGameplay();
+  ServerHandler* room = ServerHandler::instance.get();
+  ASSERT_TRUE(room);
+  auto& client = RealtimeClient::Default();
+  ASSERT_TRUE(RunUntil([&] { return client.state() == ClientState::JoinedLobby; }, 5));
+  room->joinRoom();
+  ASSERT_TRUE(RunUntil([&] { return room->spawned; }, 5));
+  guestActorNr = 2;
+  SeatGuest();
+  ASSERT_TRUE(RunUntil([&] { return room->playersArray.size() == 2; }, 5));
+  ZEP_GameplayHandler* run = ZEP_GameplayHandler::Instance();
+  ASSERT_TRUE(run);
+  ASSERT_TRUE(RunUntil([&] { return room->gameStarted && run->gameStarted; }, 8));
+  GameObject* other = room->playersArray[std::to_string(guestId)].get();
+  ASSERT_TRUE(other);
+  ASSERT_NE(other->name(), room->carName);
+
+  // The other car reaches the end of its own run (its client ends it): this client's run goes on.
+  for (const char* tag : {"DeadZone", "MagicBox"}) {
+    GameObject* hazard = GameObject::Create(tag);
+    hazard->setTag(tag);
+    hazard->transform()->setPosition(other->transform()->position());
+    auto* box = hazard->AddComponent<BoxCollider>();
+    box->setSize({4, 4, 4});
+    box->setIsTrigger(true);
+    Frames(3);
+    if (std::string(tag) == "MagicBox") EXPECT_FALSE(hazard->activeSelf()) << "the other car took the box";
+    EXPECT_TRUE(run->gameStarted) << tag;
+    EXPECT_EQ(died, 0) << tag;
+    Engine::current().Destroy(hazard);
+    Frames(1);
+  }
+  Frames(FramesFor(0.5f));
+  EXPECT_EQ(died, 0);
+  EXPECT_FALSE(run->isGameover);
 }
