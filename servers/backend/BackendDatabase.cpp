@@ -103,6 +103,8 @@ constexpr auto kTokenCacheTime = std::chrono::seconds(10);
 constexpr std::size_t kMaxCachedTokens = 100'000;
 // Posts waiting together go into one transaction, up to this many.
 constexpr std::size_t kMaxPostsPerCommit = 64;
+// How long a commit waits at most for the posts it expects to join it.
+constexpr auto kGatherTime = std::chrono::microseconds(500);
 
 std::string ToHex(const unsigned char* data, std::size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -505,7 +507,24 @@ std::optional<std::int64_t> BackendDatabase::CountAbove(std::int64_t event,
   Statement parent(*statements_,
                    "SELECT entries FROM board_counts WHERE event = ?1 AND level = ?2 AND prefix = ?3");
   std::int64_t above = 0;
-  for (std::int64_t level = 0; level < kCountLevels; ++level) {
+  // The levels where x's prefix is 0 need no walk: every total with a nonzero prefix there is
+  // above x, and that is all totals less those under the lowest such level's prefix 0. Most
+  // totals are far below 2^56, so this saves most of the levels' statements.
+  std::int64_t zeroFrom = 0;  // the lowest level from which x's prefixes are all 0
+  while (zeroFrom < kCountLevels && (points >> (zeroFrom * 8)) != 0) ++zeroFrom;
+  if (zeroFrom < kCountLevels - 1) {
+    Statement all(*statements_,
+                  "SELECT COALESCE(SUM(entries), 0) FROM board_counts WHERE event = ?1 AND level = ?2");
+    all.Bind(1, event).Bind(2, std::int64_t{kCountLevels - 1});
+    if (all.Step() != SQLITE_ROW) return std::nullopt;
+    parent.Reset().Bind(1, event).Bind(2, zeroFrom).Bind(3, std::int64_t{0});
+    const int step = parent.Step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return std::nullopt;
+    above = all.Int(0) - (step == SQLITE_ROW ? parent.Int(0) : 0);
+  } else {
+    zeroFrom = kCountLevels;
+  }
+  for (std::int64_t level = 0; level < zeroFrom; ++level) {
     const std::int64_t prefix = points >> (level * 8);
     const std::int64_t first = prefix & ~std::int64_t{0xff};
     if ((prefix & 0xff) >= 0x80 || level == kCountLevels - 1) {
@@ -561,13 +580,25 @@ std::optional<PostedPoints> BackendDatabase::PostPoints(std::int64_t accountId,
   // while the previous group was syncing; the others wait for the commit that holds them.
   std::unique_lock lock(postMutex_);
   postQueue_.push_back(&post);
+  if (gathering_ && postQueue_.size() >= lastGroupSize_) postArrived_.notify_one();
   while (!post.done) {
     if (committing_) {
       postsDone_.wait(lock);
       continue;
     }
     committing_ = true;
+    // Under steady load the posts of the last group come back at about the same time. A commit
+    // that does not block (a fast disk, or memory) would otherwise leave before they queue, and
+    // every commit would carry one or two posts, each paying a commit's writes and locks alone.
+    // So wait a moment for as many as the last group had, never longer than kGatherTime.
+    if (postQueue_.size() < lastGroupSize_) {
+      gathering_ = true;
+      postArrived_.wait_for(lock, kGatherTime,
+                            [this] { return postQueue_.size() >= lastGroupSize_; });
+      gathering_ = false;
+    }
     const std::size_t take = std::min(postQueue_.size(), kMaxPostsPerCommit);
+    lastGroupSize_ = take;
     std::vector<PendingPost*> group(postQueue_.begin(), postQueue_.begin() + take);
     postQueue_.erase(postQueue_.begin(), postQueue_.begin() + take);
     lock.unlock();
@@ -582,10 +613,23 @@ std::optional<PostedPoints> BackendDatabase::PostPoints(std::int64_t accountId,
 
 void BackendDatabase::CommitGroup(const std::vector<PendingPost*>& group) {
   std::lock_guard lock(mutex_);
+  // Straight through first; only a group in which a post failed is run again with a savepoint
+  // per post, so that the failing one leaves the others of its group standing.
+  if (!ApplyGroup(group, false)) ApplyGroup(group, true);
+}
+
+bool BackendDatabase::ApplyGroup(const std::vector<PendingPost*>& group, bool savepoints) {
   Transaction tx(db_);
-  if (!tx.ok()) return;
+  if (!tx.ok()) {
+    for (auto* post : group) post->result.reset();
+    return true;
+  }
   for (auto* post : group) {
-    // Each post is its own savepoint: one that fails leaves the others of its group standing.
+    if (!savepoints) {
+      post->result = ApplyPost(*post);
+      if (!post->result) return false;  // rolled back whole; run again post by post
+      continue;
+    }
     Statement(*statements_, "SAVEPOINT post").Step();
     post->result = ApplyPost(*post);
     if (post->result) {
@@ -598,6 +642,7 @@ void BackendDatabase::CommitGroup(const std::vector<PendingPost*>& group) {
   // Nobody hears "done" of a post that is not on disk.
   if (!tx.Commit())
     for (auto* post : group) post->result.reset();
+  return true;
 }
 
 std::optional<PostedPoints> BackendDatabase::ApplyPost(const PendingPost& p) {

@@ -98,6 +98,9 @@ class BackendDatabase final : public BackendStorage {
   // Applies one post inside the open transaction.
   std::optional<PostedPoints> ApplyPost(const PendingPost& post);
   void CommitGroup(const std::vector<PendingPost*>& group);
+  // One transaction over the group. Without savepoints it stops at the first post that fails
+  // and returns false (nothing kept); with them each post stands or falls alone.
+  bool ApplyGroup(const std::vector<PendingPost*>& group, bool savepoints);
   std::int64_t Now() const;
 
   struct CachedToken {
@@ -123,8 +126,11 @@ class BackendDatabase final : public BackendStorage {
 
   std::mutex postMutex_;
   std::condition_variable postsDone_;
+  std::condition_variable postArrived_;  // wakes a commit gathering its group
   std::vector<PendingPost*> postQueue_;
   bool committing_ = false;
+  bool gathering_ = false;
+  std::size_t lastGroupSize_ = 1;  // posts the last commit carried
 };
 
 }  // namespace srv
