@@ -348,13 +348,20 @@ std::optional<Account> BackendDatabase::FindByToken(std::string_view secretKey) 
   if (secretKey.empty()) return std::nullopt;
   const std::int64_t now = Now();
   const auto checked = std::chrono::steady_clock::now();
+  auto cached = [&]() -> std::optional<Account> {
+    std::lock_guard tokens(tokenMutex_);
+    if (auto it = tokens_.find(secretKey); it != tokens_.end()) {
+      if (now < it->second.expiresAt && checked - it->second.checkedAt < kTokenCacheTime)
+        return it->second.account;
+      tokens_.erase(it);
+    }
+    return std::nullopt;
+  };
+  // A remembered token needs no database, so it does not wait for a commit in progress.
+  if (auto account = cached()) return account;
   std::lock_guard lock(mutex_);
-  const std::string key(secretKey);
-  if (auto it = tokens_.find(key); it != tokens_.end()) {
-    if (now < it->second.expiresAt && checked - it->second.checkedAt < kTokenCacheTime)
-      return it->second.account;
-    tokens_.erase(it);
-  }
+  // Looked up and remembered with the database held, so a revoke (which holds it too) cannot
+  // fall between the two and leave a revoked token remembered.
   Statement q(*statements_,
               "SELECT a.id, a.nickname, a.username, t.created_at FROM access_tokens t "
               "JOIN accounts a ON a.id = t.account_id WHERE t.token_hash = ?1");
@@ -363,14 +370,18 @@ std::optional<Account> BackendDatabase::FindByToken(std::string_view secretKey) 
   const std::int64_t expiresAt = q.Int(3) + tokenLifetime_.count();
   if (now >= expiresAt) return std::nullopt;
   Account account{q.Int(0), q.Text(1), q.Text(2)};
+  std::lock_guard tokens(tokenMutex_);
   if (tokens_.size() >= kMaxCachedTokens) tokens_.clear();
-  tokens_[key] = CachedToken{account, expiresAt, checked};
+  tokens_[std::string(secretKey)] = CachedToken{account, expiresAt, checked};
   return account;
 }
 
 bool BackendDatabase::RevokeToken(std::string_view secretKey) {
   std::lock_guard lock(mutex_);
-  tokens_.erase(std::string(secretKey));
+  {
+    std::lock_guard tokens(tokenMutex_);
+    if (auto it = tokens_.find(secretKey); it != tokens_.end()) tokens_.erase(it);
+  }
   Statement q(*statements_, "DELETE FROM access_tokens WHERE token_hash = ?1");
   q.Bind(1, Sha256Hex(secretKey));
   return q.Step() == SQLITE_DONE;
@@ -384,6 +395,7 @@ std::optional<Account> BackendDatabase::UpdateNickname(std::int64_t accountId,
   if (update.Step() != SQLITE_DONE) return std::nullopt;
   auto account = LoadAccount(accountId);
   // Calls that follow must see the new name, not the one cached with the token.
+  std::lock_guard tokens(tokenMutex_);
   if (account)
     for (auto& [token, cached] : tokens_)
       if (cached.account.id == accountId) cached.account = *account;

@@ -112,10 +112,17 @@ class BackendDatabase final : public BackendStorage {
   std::function<std::int64_t()> clock_;
   std::chrono::seconds tokenLifetime_;
 
-  std::mutex mutex_;  // the connection, its statements and the token cache
+  // Looked up by a token's text without copying it.
+  struct TokenHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
+  std::mutex mutex_;  // the connection and its statements; taken before tokenMutex_
   sqlite3* db_ = nullptr;
   std::unique_ptr<sql::StatementCache> statements_;
-  std::unordered_map<std::string, CachedToken> tokens_;  // by the token itself, in memory only
+  std::mutex tokenMutex_;  // the token cache
+  std::unordered_map<std::string, CachedToken, TokenHash, std::equal_to<>> tokens_;  // by the token itself, in memory only
 
   void StartCheckpointer(const std::string& path);
   std::thread checkpointer_;
