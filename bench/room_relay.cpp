@@ -5,9 +5,16 @@
 // its own socket as a real client is. Every loop is bounded in time.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,6 +32,23 @@ using eng::rt::Op;
 double Seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 
 int LoaderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u)); }
+
+// BENCH_ROOM_NICE=N (negative needs root) gives the server's service thread that nice value, so
+// that on a machine busy with other work the figures show what the thread does with its core
+// rather than how much of one it is given.
+void ApplyServiceNice() {
+  const char* nice = std::getenv("BENCH_ROOM_NICE");
+  if (!nice || !*nice) return;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "room-service") continue;
+    const auto tid = static_cast<id_t>(std::stol(task.path().filename().string()));
+    if (::setpriority(PRIO_PROCESS, tid, std::atoi(nice)) != 0)
+      std::fprintf(stderr, "bench_room_relay: cannot set the service thread's nice value\n");
+  }
+}
 
 // The protocol check alone: the token names its account ("t<id>").
 srv::RoomServerOptions RelayOptions() {
@@ -130,6 +154,7 @@ void BM_RoomsOfFourStreamingAt20Hz(benchmark::State& state) {
   for (auto _ : state) {
     srv::RoomServer server(RelayOptions());
     const int port = server.Start("127.0.0.1", 0);
+    ApplyServiceNice();
     std::vector<std::vector<Guest>> perThread(static_cast<std::size_t>(threads));
     std::vector<RelayResult> results(static_cast<std::size_t>(threads));
     std::atomic<bool> ok{true}, go{false};

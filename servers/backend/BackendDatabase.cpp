@@ -109,6 +109,8 @@ constexpr auto kTokenCacheTime = std::chrono::seconds(10);
 constexpr std::size_t kMaxCachedTokens = 100'000;
 // Posts waiting together go into one transaction, up to this many.
 constexpr std::size_t kMaxPostsPerCommit = 64;
+// How long a commit waits at most for the posts it expects to join it.
+constexpr auto kGatherTime = std::chrono::microseconds(500);
 
 std::string ToHex(const unsigned char* data, std::size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -352,13 +354,20 @@ std::optional<Account> BackendDatabase::FindByToken(std::string_view secretKey) 
   if (secretKey.empty()) return std::nullopt;
   const std::int64_t now = Now();
   const auto checked = std::chrono::steady_clock::now();
+  auto cached = [&]() -> std::optional<Account> {
+    std::lock_guard tokens(tokenMutex_);
+    if (auto it = tokens_.find(secretKey); it != tokens_.end()) {
+      if (now < it->second.expiresAt && checked - it->second.checkedAt < kTokenCacheTime)
+        return it->second.account;
+      tokens_.erase(it);
+    }
+    return std::nullopt;
+  };
+  // A remembered token needs no database, so it does not wait for a commit in progress.
+  if (auto account = cached()) return account;
   std::lock_guard lock(mutex_);
-  const std::string key(secretKey);
-  if (auto it = tokens_.find(key); it != tokens_.end()) {
-    if (now < it->second.expiresAt && checked - it->second.checkedAt < kTokenCacheTime)
-      return it->second.account;
-    tokens_.erase(it);
-  }
+  // Looked up and remembered with the database held, so a revoke (which holds it too) cannot
+  // fall between the two and leave a revoked token remembered.
   Statement q(*statements_,
               "SELECT a.id, a.nickname, a.username, t.created_at FROM access_tokens t "
               "JOIN accounts a ON a.id = t.account_id WHERE t.token_hash = ?1");
@@ -367,14 +376,18 @@ std::optional<Account> BackendDatabase::FindByToken(std::string_view secretKey) 
   const std::int64_t expiresAt = q.Int(3) + tokenLifetime_.count();
   if (now >= expiresAt) return std::nullopt;
   Account account{q.Int(0), q.Text(1), q.Text(2)};
+  std::lock_guard tokens(tokenMutex_);
   if (tokens_.size() >= kMaxCachedTokens) tokens_.clear();
-  tokens_[key] = CachedToken{account, expiresAt, checked};
+  tokens_[std::string(secretKey)] = CachedToken{account, expiresAt, checked};
   return account;
 }
 
 bool BackendDatabase::RevokeToken(std::string_view secretKey) {
   std::lock_guard lock(mutex_);
-  tokens_.erase(std::string(secretKey));
+  {
+    std::lock_guard tokens(tokenMutex_);
+    if (auto it = tokens_.find(secretKey); it != tokens_.end()) tokens_.erase(it);
+  }
   Statement q(*statements_, "DELETE FROM access_tokens WHERE token_hash = ?1");
   q.Bind(1, Sha256Hex(secretKey));
   return q.Step() == SQLITE_DONE;
@@ -388,6 +401,7 @@ std::optional<Account> BackendDatabase::UpdateNickname(std::int64_t accountId,
   if (update.Step() != SQLITE_DONE) return std::nullopt;
   auto account = LoadAccount(accountId);
   // Calls that follow must see the new name, not the one cached with the token.
+  std::lock_guard tokens(tokenMutex_);
   if (account)
     for (auto& [token, cached] : tokens_)
       if (cached.account.id == accountId) cached.account = *account;
@@ -511,7 +525,24 @@ std::optional<std::int64_t> BackendDatabase::CountAbove(std::int64_t event,
   Statement parent(*statements_,
                    "SELECT entries FROM board_counts WHERE event = ?1 AND level = ?2 AND prefix = ?3");
   std::int64_t above = 0;
-  for (std::int64_t level = 0; level < kCountLevels; ++level) {
+  // The levels where x's prefix is 0 need no walk: every total with a nonzero prefix there is
+  // above x, and that is all totals less those under the lowest such level's prefix 0. Most
+  // totals are far below 2^56, so this saves most of the levels' statements.
+  std::int64_t zeroFrom = 0;  // the lowest level from which x's prefixes are all 0
+  while (zeroFrom < kCountLevels && (points >> (zeroFrom * 8)) != 0) ++zeroFrom;
+  if (zeroFrom < kCountLevels - 1) {
+    Statement all(*statements_,
+                  "SELECT COALESCE(SUM(entries), 0) FROM board_counts WHERE event = ?1 AND level = ?2");
+    all.Bind(1, event).Bind(2, std::int64_t{kCountLevels - 1});
+    if (all.Step() != SQLITE_ROW) return std::nullopt;
+    parent.Reset().Bind(1, event).Bind(2, zeroFrom).Bind(3, std::int64_t{0});
+    const int step = parent.Step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return std::nullopt;
+    above = all.Int(0) - (step == SQLITE_ROW ? parent.Int(0) : 0);
+  } else {
+    zeroFrom = kCountLevels;
+  }
+  for (std::int64_t level = 0; level < zeroFrom; ++level) {
     const std::int64_t prefix = points >> (level * 8);
     const std::int64_t first = prefix & ~std::int64_t{0xff};
     if ((prefix & 0xff) >= 0x80 || level == kCountLevels - 1) {
@@ -567,13 +598,25 @@ std::optional<PostedPoints> BackendDatabase::PostPoints(std::int64_t accountId,
   // while the previous group was syncing; the others wait for the commit that holds them.
   std::unique_lock lock(postMutex_);
   postQueue_.push_back(&post);
+  if (gathering_ && postQueue_.size() >= lastGroupSize_) postArrived_.notify_one();
   while (!post.done) {
     if (committing_) {
       postsDone_.wait(lock);
       continue;
     }
     committing_ = true;
+    // Under steady load the posts of the last group come back at about the same time. A commit
+    // that does not block (a fast disk, or memory) would otherwise leave before they queue, and
+    // every commit would carry one or two posts, each paying a commit's writes and locks alone.
+    // So wait a moment for as many as the last group had, never longer than kGatherTime.
+    if (postQueue_.size() < lastGroupSize_) {
+      gathering_ = true;
+      postArrived_.wait_for(lock, kGatherTime,
+                            [this] { return postQueue_.size() >= lastGroupSize_; });
+      gathering_ = false;
+    }
     const std::size_t take = std::min(postQueue_.size(), kMaxPostsPerCommit);
+    lastGroupSize_ = take;
     std::vector<PendingPost*> group(postQueue_.begin(), postQueue_.begin() + take);
     postQueue_.erase(postQueue_.begin(), postQueue_.begin() + take);
     lock.unlock();
@@ -588,10 +631,23 @@ std::optional<PostedPoints> BackendDatabase::PostPoints(std::int64_t accountId,
 
 void BackendDatabase::CommitGroup(const std::vector<PendingPost*>& group) {
   std::lock_guard lock(mutex_);
+  // Straight through first; only a group in which a post failed is run again with a savepoint
+  // per post, so that the failing one leaves the others of its group standing.
+  if (!ApplyGroup(group, false)) ApplyGroup(group, true);
+}
+
+bool BackendDatabase::ApplyGroup(const std::vector<PendingPost*>& group, bool savepoints) {
   Transaction tx(db_);
-  if (!tx.ok()) return;
+  if (!tx.ok()) {
+    for (auto* post : group) post->result.reset();
+    return true;
+  }
   for (auto* post : group) {
-    // Each post is its own savepoint: one that fails leaves the others of its group standing.
+    if (!savepoints) {
+      post->result = ApplyPost(*post);
+      if (!post->result) return false;  // rolled back whole; run again post by post
+      continue;
+    }
     Statement(*statements_, "SAVEPOINT post").Step();
     post->result = ApplyPost(*post);
     if (post->result) {
@@ -604,6 +660,7 @@ void BackendDatabase::CommitGroup(const std::vector<PendingPost*>& group) {
   // Nobody hears "done" of a post that is not on disk.
   if (!tx.Commit())
     for (auto* post : group) post->result.reset();
+  return true;
 }
 
 std::optional<PostedPoints> BackendDatabase::ApplyPost(const PendingPost& p) {

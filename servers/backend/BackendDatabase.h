@@ -100,6 +100,9 @@ class BackendDatabase final : public BackendStorage {
   // Applies one post inside the open transaction.
   std::optional<PostedPoints> ApplyPost(const PendingPost& post);
   void CommitGroup(const std::vector<PendingPost*>& group);
+  // One transaction over the group. Without savepoints it stops at the first post that fails
+  // and returns false (nothing kept); with them each post stands or falls alone.
+  bool ApplyGroup(const std::vector<PendingPost*>& group, bool savepoints);
   std::int64_t Now() const;
 
   struct CachedToken {
@@ -111,10 +114,17 @@ class BackendDatabase final : public BackendStorage {
   std::function<std::int64_t()> clock_;
   std::chrono::seconds tokenLifetime_;
 
-  std::mutex mutex_;  // the connection, its statements and the token cache
+  // Looked up by a token's text without copying it.
+  struct TokenHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
+  std::mutex mutex_;  // the connection and its statements; taken before tokenMutex_
   sqlite3* db_ = nullptr;
   std::unique_ptr<sql::StatementCache> statements_;
-  std::unordered_map<std::string, CachedToken> tokens_;  // by the token itself, in memory only
+  std::mutex tokenMutex_;  // the token cache
+  std::unordered_map<std::string, CachedToken, TokenHash, std::equal_to<>> tokens_;  // by the token itself, in memory only
 
   void StartCheckpointer(const std::string& path);
   std::thread checkpointer_;
@@ -125,8 +135,11 @@ class BackendDatabase final : public BackendStorage {
 
   std::mutex postMutex_;
   std::condition_variable postsDone_;
+  std::condition_variable postArrived_;  // wakes a commit gathering its group
   std::vector<PendingPost*> postQueue_;
   bool committing_ = false;
+  bool gathering_ = false;
+  std::size_t lastGroupSize_ = 1;  // posts the last commit carried
 };
 
 }  // namespace srv

@@ -537,11 +537,14 @@ std::optional<BoardPage> PostgresStorage::ReadBoard(std::int64_t accountId, std:
   if (offset >= page.entries || limit <= 0) return page;  // past the end
 
   auto rows = c->Run(
-      "SELECT b.account_id, b.points, a.nickname, v.value FROM board_points b "
+      // The offset is walked on the rank index alone; only the page's rows are joined.
+      "SELECT b.account_id, b.points, a.nickname, v.value FROM ("
+      "SELECT account_id, points, reached FROM board_points WHERE event = $1 "
+      "ORDER BY points DESC, reached, account_id LIMIT $2 OFFSET $3) b "
       "JOIN accounts a ON a.id = b.account_id "
       "LEFT JOIN parameters v ON v.account_id = b.account_id AND v.event_id = -1 "
       "AND v.name = $4 "
-      "WHERE b.event = $1 ORDER BY b.points DESC, b.reached, b.account_id LIMIT $2 OFFSET $3",
+      "ORDER BY b.points DESC, b.reached, b.account_id",
       {P(event), P(limit), P(offset), P(std::string_view(kAvatarParameter))});
   if (!rows.ok()) return std::nullopt;
   if (rows.rows() == 0) return page;

@@ -131,6 +131,10 @@ void RoomServer::Loop() {
       DropSilentPeers();
       Tick(now);
     }
+    // What this pass queued (above all the relayed streams) leaves now rather than with the
+    // next pass: a stream waits at most one period, and all that one peer got in a pass goes
+    // out in one datagram.
+    enet_host_flush(host_handle_);
     // Each ENet pass visits every peer, so passes are paced: with thousands of peers, one pass
     // per packet would cost more than the packets. A pass that found the socket full (ENet takes
     // at most 256 datagrams a pass) goes round again at once.

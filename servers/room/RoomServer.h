@@ -47,8 +47,9 @@ struct RoomServerOptions {
   std::uint32_t timeoutMinimumMs = 1000;
   std::uint32_t timeoutMaximumMs = 2000;
   std::size_t maxPeers = 4095;  // ENet's own limit per host
-  // The service thread's pass period: a relayed stream waits at most this long.
-  int servicePeriodMicroseconds = 1000;
+  // The service thread's pass period: a relayed stream waits at most this long (each pass
+  // sends what it queued before it sleeps).
+  int servicePeriodMicroseconds = 2000;
   std::size_t maxMessageBytes = 256 * 1024;  // a bigger message from a client is refused
   int maxFaults = 5;            // protocol faults before a client is disconnected
   double operationsPerSecond = 100, operationsBurst = 200;
