@@ -13,7 +13,8 @@ void RegisterAll(eng::Engine& engine);
 // Developer scenes are opened by name and sit at build indices past the game's own four.
 inline constexpr int kTestSdkSceneIndex = 100;
 inline constexpr int kShowroomSceneIndex = 101;
-// The build index of a developer scene ("testsdk", "showroom"), or none for another name.
+inline constexpr int kArenaSceneIndex = 102;
+// The build index of a developer scene ("testsdk", "showroom", "arena"), or none for another name.
 std::optional<int> DevSceneIndex(std::string_view name);
 
 }  // namespace scenes
