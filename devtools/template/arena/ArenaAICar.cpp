@@ -32,7 +32,7 @@ constexpr float kEngineTorque = 4000, kBrakeTorque = 2500;
 constexpr float kMaximumSpeed = 36;
 constexpr float kPassRadius = 14;
 constexpr float kSteerAngle = 30;  // held at speed too: the round is tight
-const Color kPaints[3] = {{0.85f, 0.2f, 0.15f, 1}, {0.95f, 0.7f, 0.1f, 1}, {0.55f, 0.2f, 0.8f, 1}};
+const Color kPaints[3] = {{0.2f, 0.7f, 0.3f, 1}, {0.95f, 0.7f, 0.1f, 1}, {0.55f, 0.2f, 0.8f, 1}};
 
 GameObject* Child(GameObject& parent, const std::string& name, Vector3 pos = {}) {
   GameObject* go = GameObject::Create(name);

@@ -92,11 +92,14 @@ void ArenaScene::Build() {
   platform->transform()->setLocalScale({2 * kHalf, 1, 2 * kHalf});
   Paint(platform, Color(0.35f, 0.37f, 0.4f, 1));
   WinFlag(platform, "PlatformEngaged");
-  GameObject* deadZone = Make("DeadZone", {0, -8, 0});
+  // The dead zone is drawn as the dark deep below, so the platform's edge shows.
+  GameObject* deadZone = CreatePrimitive(PrimitiveType::Cube);
+  deadZone->setName("DeadZone");
   deadZone->setTag("DeadZone");
-  auto* pit = deadZone->AddComponent<BoxCollider>();
-  pit->setSize({400, 4, 400});
-  pit->setIsTrigger(true);
+  deadZone->transform()->setPosition({0, -8, 0});
+  deadZone->transform()->setLocalScale({400, 4, 400});
+  deadZone->GetComponent<BoxCollider>()->setIsTrigger(true);
+  Paint(deadZone, Color(0.08f, 0.1f, 0.16f, 1));
 
   // The AI cars' round: eight waypoints on a circle, gentle enough to drive at their speed.
   GameObject* round = Make("Waypoints");

@@ -166,6 +166,19 @@ TEST_F(Arena, CarsPastTheSpawnPositionsAreLeftOutAndTheWinCountsTheCarsInTheAren
   EXPECT_EQ(1, arena().winsRun());
 }
 
+TEST_F(Arena, ThePlayerDrivesWithTheKeysOnceTheRaceStarts) {
+  Load();
+  Frames(1);
+  const Vector3 start = arena().playerVehicle->transform()->position();
+  Input::SetKey(KeyCode::UpArrow, true);
+  Frames(FramesFor(2));
+  EXPECT_LT((arena().playerVehicle->transform()->position() - start).magnitude(), 0.5f) << "drove in the count-down";
+  arena().SkipIntro();
+  Frames(FramesFor(2));
+  Input::SetKey(KeyCode::UpArrow, false);
+  EXPECT_GT(arena().playerVehicle->transform()->position().z - start.z, 3.0f);
+}
+
 TEST_F(Arena, ASelectedVehicleOutsideTheListDrivesTheFirstCar) {
   PlayerPrefs::SetInt("SelectedVehicleIndex", 99);
   Load();
