@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   cli.add_option("--backend-url", backendUrl,
                  "Address of a backend run elsewhere (http://host:port/); without it the backend runs inside the game");
   std::string devScene;
-  cli.add_option("--dev-scene", devScene, "Open a developer scene by name instead of --scene (testsdk, showroom)");
+  cli.add_option("--dev-scene", devScene, "Open a developer scene by name instead of --scene (testsdk, showroom, arena)");
   // ---- the tester's switches: pacing, route, taps, offline ----
   std::string pace = "auto";
   cli.add_option("--pace", pace,
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     if (!devScene.empty()) {
       const auto index = scenes::DevSceneIndex(devScene);
       if (!index) {
-        std::fprintf(stderr, "game: unknown developer scene '%s' (testsdk, showroom)\n", devScene.c_str());
+        std::fprintf(stderr, "game: unknown developer scene '%s' (testsdk, showroom, arena)\n", devScene.c_str());
         return 2;
       }
       scene = *index;

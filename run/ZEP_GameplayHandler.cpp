@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "devtools/ZEP_ArenaHandler.h"
+#include "devtools/template/arena/ZEP_ArenaHandler.h"
 #include "online/ArrangePlayers.h"
 #include "online/room/ServerHandler.h"
 #include "platform/net/RealtimeClient.h"

@@ -1,6 +1,7 @@
 #include "scenes/SceneRegistry.h"
 
 #include "devtools/template/ShowroomScene.h"
+#include "devtools/template/arena/ArenaScene.h"
 #include "devtools/testsdk/TestSdkScene.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/IntroScene.h"
@@ -23,12 +24,15 @@ void RegisterAll(eng::Engine& engine) {
   engine.RegisterScene(kTestSdkSceneIndex, devtools::TestSdkScene::kName, devtools::TestSdkScene::Build);
   engine.RegisterScene(kShowroomSceneIndex, devtools::ShowroomScene::kName, devtools::ShowroomScene::Build);
   engine.RegisterScene(kOnlineTabsSceneIndex, OnlineTabsScene::kName, OnlineTabsScene::Build);
+  devtools::ArenaScene::RegisterTemplates(engine);
+  engine.RegisterScene(kArenaSceneIndex, devtools::ArenaScene::kName, devtools::ArenaScene::Build);
 }
 
 std::optional<int> DevSceneIndex(std::string_view name) {
   if (name == devtools::TestSdkScene::kName) return kTestSdkSceneIndex;
   if (name == devtools::ShowroomScene::kName) return kShowroomSceneIndex;
   if (name == OnlineTabsScene::kName) return kOnlineTabsSceneIndex;
+  if (name == devtools::ArenaScene::kName) return kArenaSceneIndex;
   return std::nullopt;
 }
 

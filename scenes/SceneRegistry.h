@@ -14,8 +14,9 @@ void RegisterAll(eng::Engine& engine);
 inline constexpr int kTestSdkSceneIndex = 100;
 inline constexpr int kShowroomSceneIndex = 101;
 inline constexpr int kOnlineTabsSceneIndex = 102;
-// The build index of a developer scene ("testsdk", "showroom", "onlinetabs"), or none for
-// another name.
+inline constexpr int kArenaSceneIndex = 103;
+// The build index of a developer scene ("testsdk", "showroom", "onlinetabs", "arena"), or
+// none for another name.
 std::optional<int> DevSceneIndex(std::string_view name);
 
 }  // namespace scenes
