@@ -1,5 +1,6 @@
 #include "platform/ui/canvas/RectTransform.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -185,6 +186,12 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
                                                         const UICamera* cam) {
+  // A rectangle squashed to nothing on screen (a panel closed by scaling it to 0) covers no
+  // point; its inverse would map every point onto its pivot.
+  if (rect) {
+    const Vector3 scale = rect->lossyScale();
+    if (!(std::abs(scale.x) > 1e-6f) || !(std::abs(scale.y) > 1e-6f)) return false;
+  }
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, local)) return false;
   Rect r = rect->rect();

@@ -81,6 +81,18 @@ float Area(const UIMesh& m) {
   return a;
 }
 
+TEST_F(EngineUi, ARectangleScaledToNothingContainsNoScreenPoint) {
+  auto* rt = AddRect(canvasGo, "Panel", {0, 0}, {400, 300});
+  Frames(1);
+  EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(rt, {640, 360}, nullptr));
+  EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rt, {20, 20}, nullptr));
+  for (Vector3 squashed : {Vector3(0, 0, 0), Vector3(0, 1, 1), Vector3(1, 0, 1)}) {
+    rt->setLocalScale(squashed);
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rt, {640, 360}, nullptr));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rt, {20, 20}, nullptr));
+  }
+}
+
 TEST_F(EngineUi, RadialFillShowsTheFilledShare) {
   RectTransform* rt = AddRect(canvasGo, "Speed", {0, 0}, {200, 200});
   auto* image = rt->gameObject()->AddComponent<Image>();
