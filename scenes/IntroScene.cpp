@@ -28,8 +28,8 @@ namespace scenes {
 namespace {
 
 const Color kBackground(0.07f, 0.09f, 0.13f, 1);
-const Color kButton(0.22f, 0.46f, 0.85f, 1);
-const Color kText(1, 1, 1, 1);
+const Color& kButton = kUiButton;
+const Color& kText = kUiText;
 const Color kShadow(0, 0, 0, 0.5f);
 constexpr int kIntroOrder = 20;
 

@@ -46,10 +46,10 @@ namespace {
 constexpr int kLoginOrder = 30, kMenuOrderStep = 1;
 const Color kBackground(0.07f, 0.09f, 0.13f, 1);
 const Color kPanel(0.13f, 0.15f, 0.20f, 0.97f);
-const Color kButton(0.22f, 0.46f, 0.85f, 1);
-const Color kSecondButton(0.25f, 0.28f, 0.34f, 1);
+const Color& kButton = kUiButton;
+const Color& kSecondButton = kUiSecondButton;
 const Color kDim(0, 0, 0, 0.6f);
-const Color kText(1, 1, 1, 1);
+const Color& kText = kUiText;
 const Vector2 kMenuButton(420, 72);
 const Vector2 kDialogPanel(620, 320);
 const Vector2 kDialogButton(170, 64);

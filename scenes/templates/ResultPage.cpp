@@ -36,7 +36,7 @@ constexpr float kCardStep = 100;
 constexpr int kSlots = 5;
 const Color kBackdrop(0.02f, 0.03f, 0.06f, 0.92f);
 const Color kPanel(0.12f, 0.13f, 0.17f, 0.95f);
-const Color kText(1, 1, 1, 1);
+const Color& kText = kUiText;
 const Color kDim(0.7f, 0.74f, 0.8f, 1);
 const Color kGold(1, 0.8f, 0.2f, 1);
 const std::array<Color, 4> kPlayerColours = {Color(0.9f, 0.2f, 0.2f, 1), Color(0.2f, 0.45f, 0.95f, 1),

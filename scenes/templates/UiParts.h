@@ -13,6 +13,11 @@
 
 namespace scenes {
 
+// The colours every screen of the game shares: buttons, second-rank buttons, texts.
+inline const eng::Color kUiButton(0.22f, 0.46f, 0.85f, 1);
+inline const eng::Color kUiSecondButton(0.25f, 0.28f, 0.34f, 1);
+inline const eng::Color kUiText(1, 1, 1, 1);
+
 // The object's UI rectangle, added when it has none.
 eng::RectTransform* UiRect(eng::GameObject* go);
 // A full-screen overlay canvas on `go`, drawn in sorting order `order`.
