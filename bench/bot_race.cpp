@@ -17,8 +17,8 @@
 
 #include <unistd.h>
 
-#include "bench/support/AllocationCounter.h"
 #include "bench/support/Figures.h"
+#include "bench/support/KeptAliveRun.h"
 #include "online/room/ServerHandler.h"
 #include "platform/engine/EngineAll.h"
 #include "platform/net/RealtimeClient.h"
@@ -26,8 +26,6 @@
 #include "run/ZEP_Properties.h"
 #include "run/car/ZEP_PlayerHandler.h"
 #include "run/car/ZEP_PlayerVehicles.h"
-#include "run/wave/WaveExplosion.h"
-#include "scenes/Autopilot.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneRegistry.h"
 #include "servers/backend/BackendServer.h"
@@ -37,7 +35,6 @@
 #include "shell/profile/Profile.h"
 
 using namespace eng;
-using benchsupport::AllocationCounter;
 
 namespace {
 
@@ -53,8 +50,8 @@ std::string SourceDir() {
 
 void BM_FiveMinuteBotRace(benchmark::State& state) {
   const auto dataDir = std::filesystem::temp_directory_path() / ("bench-bot-race-" + std::to_string(::getpid()));
-  double playSeconds = 0, wallSeconds = 0, ended = 0, objects = 0, botZ = 0;
-  long long frames = 0, allocs = 0, allocatingFrames = 0;
+  benchsupport::KeptAliveFigures figures;
+  double botZ = 0;
   for (auto _ : state) {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
@@ -103,39 +100,10 @@ void BM_FiveMinuteBotRace(benchmark::State& state) {
         state.SkipWithError("no bot race started");
         break;
       }
-      scenes::Autopilot pilot(scenes::Autopilot::Goal::Survive);
-      pilot.Attach(engine);
-      int keepAlive = engine.AddPump([] {
-        if (ZEP_PlayerHandler::totalEnergy < 50) ZEP_PlayerHandler::totalEnergy = 100;
-        if (ZEP_PlayerHandler* car = ZEP_PlayerHandler::Instance(); car && car->health < 6) car->health = 6;
-        if (WaveExplosion* wave = WaveExplosion::Instance()) wave->lost = true;
-      });
       Ref<GameObject> bot = room->bot;
-      const double start = engine.unscaledTime();
-      const auto t0 = std::chrono::steady_clock::now();
-      while (engine.unscaledTime() - start < kRunSeconds) {
-        const bool counted = engine.unscaledTime() - start >= kWarmSeconds;
-        const long long before = AllocationCounter::count;
-        if (counted) AllocationCounter::Start();
-        engine.Step();
-        AllocationCounter::Stop();
-        if (counted) {
-          const long long made = AllocationCounter::count - before;
-          ++frames;
-          allocs += made;
-          allocatingFrames += made > 0;
-        }
-        if (ServerHandler::instance && ServerHandler::instance->fromBot) {
-          ended += 1;
-          break;
-        }
-      }
-      wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      playSeconds += engine.unscaledTime() - start;
-      objects = static_cast<double>(engine.objects().size());
+      benchsupport::DriveKeptAlive(engine, kRunSeconds, kWarmSeconds, figures,
+                                   [] { return ServerHandler::instance && ServerHandler::instance->fromBot; });
       if (bot) botZ = bot->transform()->position().z;
-      engine.RemovePump(keepAlive);
-      pilot.Detach();
       RealtimeClient::Default().Disconnect();
     }
     server.Stop();
@@ -144,18 +112,9 @@ void BM_FiveMinuteBotRace(benchmark::State& state) {
     MainMenuController::isOnline = false;
   }
   std::filesystem::remove_all(dataDir);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double n = static_cast<double>(state.iterations());
-  state.counters["realtime_factor"] = wallSeconds > 0 ? playSeconds / wallSeconds : 0;
-  state.counters["play_s_per_run"] = playSeconds / n;
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
-  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
-  state.counters["counted_frames"] = static_cast<double>(frames);
-  state.counters["objects_at_end"] = objects;
+  figures.Report(state);
   state.counters["bot_z_at_end"] = botZ;
-  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  state.counters["races_ended_early"] = ended;
+  state.counters["races_ended_early"] = figures.ended;
 }
 
 BENCHMARK(BM_FiveMinuteBotRace)->Unit(benchmark::kSecond)->Iterations(1);
