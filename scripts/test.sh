@@ -81,7 +81,7 @@ export GAME_TEST_SLOWNESS="${GAME_TEST_SLOWNESS:-8}"
 # under qemu-user (lighting, textures and blending missing from the pictures); its softpipe
 # interprets them, and is correct there. Xvfb itself is the native one.
 export GALLIUM_DRIVER=softpipe
-# Left out under qemu, each with its reason (a regex over CTest's test names). None is today:
+# Left out under qemu, one entry each: "<regex over CTest's test names> <the reason>". None is today:
 # the window and picture tests pass on softpipe, and the PostgreSQL ones reach the native
 # server above over loopback.
 left_out=(
