@@ -3,10 +3,21 @@
 # is installed, a throw-away server of its own (a temporary folder, a free loopback port, an
 # unprivileged user) serves the backend's PostgreSQL tests and is stopped at the end; without
 # one those tests are skipped.
+#
+# `test.sh armhf` does the same for the 32-bit ARM cross-build (build-armhf/, with
+# cmake/armhf-toolchain.cmake), its tests run under qemu-user; the ones it cannot run there
+# are left out by name below.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/scripts/setup.sh"
-bash "$here/scripts/build.sh"
+target="${1:-native}"
+if [ "$target" = "armhf" ]; then
+  bash "$here/scripts/setup.sh" armhf
+  export BUILD_DIR="${BUILD_DIR:-$here/build-armhf}"
+  CMAKE_ARGS="-DCMAKE_TOOLCHAIN_FILE=$here/cmake/armhf-toolchain.cmake ${CMAKE_ARGS:-}" bash "$here/scripts/build.sh"
+else
+  bash "$here/scripts/setup.sh"
+  bash "$here/scripts/build.sh"
+fi
 
 pg_dir=""
 pg_ctl=""
@@ -57,4 +68,24 @@ start_postgres() {
 start_postgres
 
 cd "${BUILD_DIR:-$here/build}"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+if [ "$target" != "armhf" ]; then
+  ctest --output-on-failure -j "$(nproc)" --timeout 300
+  exit 0
+fi
+
+# Under qemu-user the code runs several times slower than native. Tests whose waits or loop
+# counts only hold on a fast machine scale them by GAME_TEST_SLOWNESS (tests/support/Slowness.h);
+# the per-test timeout scales with it.
+export GAME_TEST_SLOWNESS="${GAME_TEST_SLOWNESS:-8}"
+# Mesa's llvmpipe compiles its shaders to ARM code at run time, and that code comes out wrong
+# under qemu-user (lighting, textures and blending missing from the pictures); its softpipe
+# interprets them, and is correct there. Xvfb itself is the native one.
+export GALLIUM_DRIVER=softpipe
+# Left out under qemu, one entry each: "<regex over CTest's test names> <the reason>". None is today:
+# the window and picture tests pass on softpipe, and the PostgreSQL ones reach the native
+# server above over loopback.
+left_out=(
+)
+exclude=""
+for entry in "${left_out[@]}"; do exclude="${exclude:+$exclude|}${entry%% *}"; done
+ctest --output-on-failure -j "$(nproc)" --timeout $((300 * GAME_TEST_SLOWNESS / 2)) ${exclude:+-E "$exclude"}

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -367,7 +368,11 @@ void HttpServer::Serve(Connection& connection) {
         if (SameIgnoringCase(name, "Content-Length")) {
           std::size_t n = 0;
           auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-          if (ec != std::errc() || p != value.data() + value.size() || value.empty() ||
+          // More digits than size_t holds (past 4 GiB where it has 32 bits) is too large,
+          // not malformed.
+          const bool huge = ec == std::errc::result_out_of_range;
+          if (huge) n = std::numeric_limits<std::size_t>::max();
+          if ((ec != std::errc() && !huge) || p != value.data() + value.size() || value.empty() ||
               (hasLength && n != contentLength))
             return refuse({400, "Bad Content-Length"});
           contentLength = n;

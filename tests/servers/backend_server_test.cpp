@@ -517,6 +517,19 @@ TEST(BackendServer, AChunkedUploadIsRefusedOnceItPassesTheBodyLimit) {
   EXPECT_NE(ok.find(R"({"status":200,)"), std::string::npos) << ok;
 }
 
+TEST(BackendServer, ADeclaredBodyPastTheLimitIsRefusedAsTooLargeHoweverManyDigitsItHas) {
+  Backend backend;
+  // Above the limit; the last two past what a 32-bit size_t holds (4 GiB), or even 64 bits.
+  for (const char* length : {"700000000", "5000000000", "99999999999999999999999"}) {
+    RawConnection raw(backend.port);
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.Send(std::string("POST /api/standalone/user/guestlogin/ HTTP/1.1\r\nHost: x\r\n"
+                                     "Content-Length: ") + length + "\r\n\r\n{}"));
+    const std::string answer = raw.ReadAll(2000);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << length << " -> " << answer.substr(0, 80);
+  }
+}
+
 TEST(BackendServer, SlowCallersNeitherStarveOthersNorHoldTheirConnectionForever) {
   BackendServerOptions options;
   options.http.headTimeout = std::chrono::milliseconds(600);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "RoomServerFixture.h"
+#include "support/Slowness.h"
 
 using namespace roomtest;
 using Clock = std::chrono::steady_clock;
@@ -102,9 +103,11 @@ TEST_F(RoomServerTest, EveryGuestNoticesAKilledServerWithinAboutThreeSeconds) {
   const auto killed = Clock::now();
   kill(program.pid, SIGKILL);
   program.Wait(1000);
-  while ((!a.disconnected() || !b.disconnected()) && Clock::now() - killed < std::chrono::seconds(5))
+  while ((!a.disconnected() || !b.disconnected()) && Clock::now() - killed < testsupport::Scaled(std::chrono::seconds(5)))
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(a.disconnected());
   EXPECT_TRUE(b.disconnected());
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - killed).count(), 3.0);
+  // The transport gives up after 2 s without an answer; the second on top is for the machine
+  // (the guests' service threads, the reaping), and stretches where the suite runs slowly.
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - killed).count(), 2.0 + 1.0 * testsupport::Slowness());
 }

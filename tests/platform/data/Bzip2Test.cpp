@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "DataTestTools.h"
@@ -118,8 +119,9 @@ TEST(Bzip2, PrefixReadsUpToCountOrStreamEnd) {
   EXPECT_EQ(Bzip2DecompressPrefix(packed, data.size()), data);
   // Asking for more than the stream holds gives what it holds.
   EXPECT_EQ(Bzip2DecompressPrefix(packed, data.size() + 500), data);
-  // A huge count costs nothing up front.
-  EXPECT_EQ(Bzip2DecompressPrefix(packed, std::size_t{1} << 40), data);
+  // A huge count costs nothing up front (the largest there is: a shift past 32 bits would be
+  // zero where size_t has 32).
+  EXPECT_EQ(Bzip2DecompressPrefix(packed, std::numeric_limits<std::size_t>::max()), data);
   // Bytes after the stream are not looked at.
   packed.insert(packed.end(), {'x', 'y', 'z'});
   EXPECT_EQ(Bzip2DecompressPrefix(packed, data.size() + 1), data);
