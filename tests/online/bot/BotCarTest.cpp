@@ -91,10 +91,12 @@ class BotRace : public testsupport::GameplaySceneTest {
 TEST_F(BotRace, TheBotCarStartsOnTheBotRoadWithItsWaypointsAhead) {
   EXPECT_EQ(room->bot->name(), "Bot_Car(Clone)");
   EXPECT_EQ(GameObject::Find("Bot_Car(Clone)"), room->bot.get());
-  // Made at (1.94, 0.63, 21.06) and standing, its first step's keep-alive puts it 10 ahead on
-  // the centre line (the lobby took more than 3 s).
-  EXPECT_NEAR(room->bot->transform()->position().x, 0, 0.2f);
-  EXPECT_NEAR(room->bot->transform()->position().z, 31.06f, 0.5f);
+  // Made at (1.94, 0.63, 21.06) and standing; once its keep-alive check has come due (every
+  // 3 s of play, so it depends on how long the lobby took) it stands 10 ahead on the centre line.
+  const Vector3 at = room->bot->transform()->position();
+  const bool made = std::abs(at.x - 1.94f) < 0.2f && std::abs(at.z - 21.06f) < 0.5f;
+  const bool kept = std::abs(at.x) < 0.2f && std::abs(at.z - 31.06f) < 0.5f;
+  EXPECT_TRUE(made || kept) << "x " << at.x << ", z " << at.z;
   ASSERT_TRUE(BotRoad::instance && BotRoad::instance->waypoints);
   EXPECT_EQ(bot->waypointsContainer.get(), BotRoad::instance->waypoints.get());
   const auto& wps = BotRoad::instance->waypoints->waypoints;
