@@ -253,7 +253,9 @@ TEST_F(BotRace, TheBotDrivesAwayAlongTheRoadAndTheEventReplyIsInKmh) {
   EXPECT_GT(bot->SpeedKmh(), 100);
   EXPECT_GT(bot->transform()->position().z, z0 + 150);
   EXPECT_LT(std::fabs(bot->transform()->position().x), 7.5f);
-  EXPECT_NEAR(bot->SpeedKmh(), bot->rigid->velocity().magnitude() * 3.6f, 0.5f);
+  // Within 1 %: the reply's speed and the body's velocity are read a step apart.
+  const float kmh = bot->rigid->velocity().magnitude() * 3.6f;
+  EXPECT_NEAR(bot->SpeedKmh(), kmh, 0.01f * kmh);
 }
 
 TEST_F(BotRace, ABotKnockedOffTheRoadOverturnedOrGivenANaNPoseIsPutBackNotLost) {
